@@ -1,0 +1,17 @@
+// What the gadget needs from its platform that neither Windows nor our own
+// layer provides under a Win32 name.
+#pragma once
+
+#include <cstdint>
+
+// x87 precision control: the layout arithmetic relies on a 64-bit
+// significand for long double, which 32-bit Windows does not set by default.
+void EnsureExtendedPrecision();
+// Bits of significand the x87 unit currently rounds to (24, 53 or 64), or
+// 64 where there is no x87 unit to configure.
+int ExtendedPrecisionBits();
+
+// GDI objects (device contexts included) alive in this process, where the
+// platform tells (Wine, for one, does not).
+bool GdiObjectCountAvailable();
+uint32_t LiveGdiObjectCount();

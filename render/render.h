@@ -1,0 +1,86 @@
+// Display rendering: the proportional layout, the back buffer with its fonts,
+// the direct pixel fills and the seven-segment digits. Everything draws into
+// the back buffer only, never onto the screen.
+#pragma once
+
+#include "app/shell.h"
+#include "platform/winapi.h"
+
+#include <cstdint>
+
+// ---- Layout -------------------------------------------------------------
+// Proportions of the picture, as fractions of the client width unless noted.
+constexpr double DIGIT_WIDTH = 5.5;     // digit cell width, digit units
+constexpr double DIGIT_HEIGHT = 10.0;   // digit cell height, digit units
+constexpr double DIGIT_GAP = 0.2;       // gap between digits, fraction of DIGIT_WIDTH
+constexpr double FRAME_MARGIN = 0.005;
+constexpr double PANEL_MARGIN = 0.01;
+constexpr double CAPTION_HEIGHT = 0.06;
+constexpr double CAPTION_PAD_X = 0.05;
+constexpr double CAPTION_PAD_Y = 0.01;
+
+// Layout arithmetic runs with a 64-bit significand; only digitScale and the
+// steps of the aspect ratio are rounded to double.
+typedef long double ext;
+
+// Width of the whole digit row in digit units (about 39.05), never rounded to
+// a double: a double 39.05 moves digits by a pixel at some widths.
+ext DigitRowUnits();
+
+struct Layout {
+    RECT clientRect;
+    RECT captionRect;
+    RECT captionTextRect;
+    RECT panelRect;
+    RECT barRect;  // cut to the fraction of the day left
+    RECT digitRect;
+    RECT labelRect;  // the seconds label's shadow; the label itself is moved by (-1, -1)
+    double digitScale;
+    ext digitPitch;
+    POINT digitOrigin[5];  // large digits, slot 0 (ten-thousands) to 4 (units)
+    POINT digitShadowOrigin[5];
+    POINT smallOrigin[2];  // half-size digits, slot 0 (tenths) and 1 (hundredths)
+    POINT smallShadowOrigin[2];
+    int captionFontHeight;
+    int secFontHeight;
+};
+
+// The whole layout for a client of width x height with secondsLeft (1 to
+// 86400) whole seconds left in the day.
+void ComputeLayout(int width, int height, int secondsLeft, Layout *layout);
+int CaptionFontHeight(int width);
+int SecFontHeight(int width);
+// Client height over client width that resizing keeps, about 0.338.
+double ComputeAspectRatio();
+
+// ---- Back buffer --------------------------------------------------------
+extern HDC hdcback;
+extern void *dibbits;
+extern DIBSECTION dibinfo;
+extern HBITMAP hbmporg;
+extern HFONT hfontorg;
+extern HBRUSH hbrushorg;
+extern HPEN hpenorg;
+extern HFONT hcaptionfont;
+extern HFONT hsecfont;
+
+void CreateBackBuffer();
+void DestroyBackBuffer();
+
+// ---- Pixel fills --------------------------------------------------------
+// Colours are GDI values 0x00BBGGRR; pixels are 0xAARRGGBB. None of them clip.
+void FillBevel(const RECT *rect, int32_t band, COLORREF topLeft, COLORREF bottomRight,
+               COLORREF face);
+void FillGradient(const RECT *rect, COLORREF topLeft, COLORREF topRight, COLORREF bottomLeft,
+                  COLORREF bottomRight);
+void ApplyAlpha(const RECT *rect, uint32_t alpha, int32_t opaque);
+uint32_t ColourToPixel(COLORREF colour);
+
+// ---- Seven-segment digits -----------------------------------------------
+// Outline of each segment in digit units: 7 segments x 6 vertices x (x, y).
+extern const double SEGMENT_TABLE[7][6][2];
+// The 42 outline points of a digit cell at (x, y), truncated to pixels.
+void DigitSegmentPoints(int32_t x, int32_t y, double scale, POINT points[7][6]);
+// Draws value (0 to 9) with its cell's top-left corner at (x, y), scale
+// pixels per digit unit, with the brush selected in hdcback.
+void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value);

@@ -1,0 +1,92 @@
+# Shared by the project's commands: Debian packages, build trees and a
+# private X display.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Installs the Debian packages named (NAME or NAME:ARCH) that are missing:
+# with apt-get when root, otherwise by printing the exact line and stopping.
+require_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local needs_i386=
+    for pkg in "${missing[@]}"; do
+        case $pkg in *:i386) needs_i386=1 ;; esac
+    done
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages. Install them with:" >&2
+        [ -n "$needs_i386" ] && ! dpkg --print-foreign-architectures | grep -qx i386 &&
+            echo "  sudo dpkg --add-architecture i386 && \\" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    if [ -n "$needs_i386" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        dpkg --add-architecture i386
+    fi
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxext-dev
+    libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
+    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth)
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
+    wine wine64 wine32:i386)
+
+configure_tree() {
+    local dir=$1
+    shift
+    cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >"$ROOT/$dir.configure.log" 2>&1 || {
+        cat "$ROOT/$dir.configure.log" >&2
+        return 1
+    }
+}
+
+configure_native() {
+    configure_tree build -DDAYWANE_SANITIZE=ON
+}
+
+configure_windows() {
+    configure_tree build-win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-i686.cmake" &&
+        configure_tree build-win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-x86_64.cmake"
+}
+
+# Starts Xvfb on a free display number and exports DISPLAY.
+XVFB_PID=
+start_private_display() {
+    local n
+    for n in $(seq 71 150); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        local tries
+        for tries in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [ -e "/tmp/.X11-unix/X$n" ]; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+    done
+    echo "could not start Xvfb" >&2
+    return 1
+}
+
+stop_private_display() {
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+}
+
+stop_wine() {
+    local dir
+    for dir in "$ROOT/build-win32" "$ROOT/build-win64"; do
+        [ -d "$dir/wineprefix" ] && WINEPREFIX="$dir/wineprefix" wineserver -k 2>/dev/null
+    done
+    return 0
+}

@@ -1,0 +1,39 @@
+// A settings file of the test's own in a fresh temporary folder, named in
+// inipath the way the shell names it.
+#pragma once
+
+#include "app/shell.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+struct SettingsFile {
+    std::filesystem::path folder;
+    std::string path;
+
+    explicit SettingsFile(const char *contents = nullptr)
+    {
+        static int serial;
+        folder = std::filesystem::temp_directory_path() /
+                 ("daywane-test-" + std::to_string((long)time(nullptr)) + "-" +
+                  std::to_string(serial++));
+        std::filesystem::create_directories(folder);
+        path = (folder / "daywane.ini").string();
+        snprintf(inipath, sizeof inipath, "%s", path.c_str());
+        if (contents)
+            Write(contents);
+    }
+    ~SettingsFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        inipath[0] = 0;
+    }
+    void Write(const char *contents) const
+    {
+        FILE *file = fopen(path.c_str(), "wb");
+        fputs(contents, file);
+        fclose(file);
+    }
+};
