@@ -134,23 +134,20 @@ void FillPolygonSpans(const POINT *points, int count, const RECT &clip,
     if (count < 3 || clip.left >= clip.right || clip.top >= clip.bottom)
         return;
 
+    // Edges, then two lists of them: by first row, and those on the current row.
     Edge localEdges[kLocalEdges];
-    Edge *localOrder[kLocalEdges];
-    Edge *localActive[kLocalEdges];
+    Edge *localLists[2 * kLocalEdges];
     std::vector<Edge> heapEdges;
-    std::vector<Edge *> heapOrder;
-    std::vector<Edge *> heapActive;
+    std::vector<Edge *> heapLists;
     Edge *edges = localEdges;
-    Edge **order = localOrder;
-    Edge **active = localActive;
+    Edge **order = localLists;
     if (count > kLocalEdges) {
         heapEdges.resize(count);
-        heapOrder.resize(count);
-        heapActive.resize(count);
+        heapLists.resize(2 * size_t(count));
         edges = heapEdges.data();
-        order = heapOrder.data();
-        active = heapActive.data();
+        order = heapLists.data();
     }
+    Edge **active = order + count;
 
     int edgeCount = 0;
     for (int i = 0; i < count; i++) {
