@@ -34,3 +34,43 @@ extern uint32_t lasttick;
 
 extern HBRUSH hledbrush;
 extern HBRUSH hbackledbrush;
+
+// ---- Start-up -----------------------------------------------------------
+bool InitApplication();
+bool CreateMainWindow();
+// The settings path for an executable: everything from the last dot replaced
+// by ".ini". False when the result would not fit in size bytes.
+bool SettingsPathFromModulePath(const char *modulePath, char *settingsPath, size_t size);
+
+// ---- Window procedure and frame cycle -----------------------------------
+LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// One tick of the frame cycle: the fade step, render pacing, a frame.
+void OnTimerTick(HWND hwnd);
+
+// ---- Settings -----------------------------------------------------------
+// Reads the three options and the window rectangle (screen coordinates).
+void ReadSettings(RECT *window);
+// Writes the window's rectangle and the three options.
+void WriteSettings(HWND hwnd);
+
+// ---- Tray icon, popup menu and commands ---------------------------------
+void CreateTrayIconAndMenu(HWND hwnd);
+void RemoveTrayIcon(HWND hwnd);
+// Sets or clears the check mark of one menu item, named by its command id.
+BOOL SetMenuCheck(HMENU menu, UINT id, BYTE checked);
+LRESULT OnCommand(HWND hwnd, WPARAM wparam, LPARAM lparam);
+LRESULT OnTrayNotify(HWND hwnd, WPARAM wparam, LPARAM lparam);
+// Opens the popup menu at the cursor; a chosen item arrives as WM_COMMAND.
+void OpenPopupMenu(HWND hwnd);
+
+// ---- Moving and resizing by mouse ---------------------------------------
+#define GRIP_SIZE 4
+#define MIN_TRACK_SIZE 10
+// 0 to 8: the corners and edges column by column from the top left, 8 the body.
+UINT HitTestZone(int32_t x, int32_t y);
+void ShowZoneCursor(LPARAM point);
+void StartMoveOrSize(HWND hwnd, LPARAM point);
+void SetMinimumTrackingSize(MINMAXINFO *info);
+// Trims a proposed window rectangle to the aspect ratio, keeping the edges
+// opposite to the dragged ones in place.
+void LockAspectRatio(WPARAM edge, RECT *rect);

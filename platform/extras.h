@@ -2,6 +2,7 @@
 // layer provides under a Win32 name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // x87 precision control: the layout arithmetic relies on a 64-bit
@@ -15,3 +16,6 @@ int ExtendedPrecisionBits();
 // platform tells (Wine, for one, does not).
 bool GdiObjectCountAvailable();
 uint32_t LiveGdiObjectCount();
+
+// The reason the last failed system call gave, as a line of text.
+void DescribeLastError(char *text, size_t size);

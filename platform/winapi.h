@@ -8,11 +8,14 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <shellapi.h>
 #else
 #include "linux/win32_types.h"
 #include "linux/win32_gdi.h"
 #include "linux/win32_kernel.h"
 #include "linux/win32_user.h"
+#include "linux/win32_text.h"
+#include "linux/win32_shell.h"
 #endif
 
 #include "extras.h"

@@ -31,7 +31,9 @@ static RECT BackBufferRect()
 
 static HFONT CreateLedFont(int height, int weight, DWORD pitchAndFamily)
 {
-    return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    // The Japanese character set makes the font mapper pick a face that has
+    // the caption's glyphs whatever the system's code page.
+    return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitchAndFamily, nullptr);
 }
 
@@ -41,8 +43,11 @@ void CreateBackBuffer()
     printf("Rect: %d, %d, %d, %d\n", (int)rect.left, (int)rect.top, (int)rect.right,
            (int)rect.bottom);
     fflush(stdout);
-    const int W = rect.right;
-    const int H = rect.bottom;
+    BuildBackBuffer(rect.right, rect.bottom);
+}
+
+void BuildBackBuffer(int W, int H)
+{
     // No bitmap can be made for an empty client area: stay without a buffer
     // until the next size change.
     if (W <= 0 || H <= 0)

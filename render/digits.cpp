@@ -59,6 +59,16 @@ void DigitSegmentPoints(int32_t x, int32_t y, double scale, POINT points[7][6])
 
 void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value)
 {
+    if (framecallrecorder && framecallrecorder->count < 32) {
+        FrameCallRecord &r = framecallrecorder->calls[framecallrecorder->count++];
+        r = FrameCallRecord{};
+        r.kind = FrameCallRecord::DIGIT;
+        r.x = x;
+        r.y = y;
+        r.scale = scale;
+        r.value = value;
+        r.brush = GetCurrentObject(hdcback, OBJ_BRUSH);
+    }
     POINT points[7][6];
     DigitSegmentPoints(x, y, scale, points);
     const uint8_t lit = value < 10 ? GLYPH_SEGMENTS[value] : 0;

@@ -64,7 +64,11 @@ extern HPEN hpenorg;
 extern HFONT hcaptionfont;
 extern HFONT hsecfont;
 
+// Builds the buffer for the client area (or, while the window is being
+// created, the stored size) and writes the "Rect: ..." trace line.
 void CreateBackBuffer();
+// Builds the buffer of a given size, without the trace; nothing for an empty size.
+void BuildBackBuffer(int width, int height);
 void DestroyBackBuffer();
 
 // ---- Pixel fills --------------------------------------------------------
@@ -84,3 +88,47 @@ void DigitSegmentPoints(int32_t x, int32_t y, double scale, POINT points[7][6]);
 // Draws value (0 to 9) with its cell's top-left corner at (x, y), scale
 // pixels per digit unit, with the brush selected in hdcback.
 void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value);
+
+// ---- Bar colour cycle ---------------------------------------------------
+constexpr double HUE_PERIOD = 15000.0;            // milliseconds per turn
+constexpr double HUE_CORNER_STEP = 1.0 / 6.0;     // between neighbouring corners
+
+// Strength of one channel at hue position x: rises over the first sixth of a
+// turn, stays full to the half, falls until two thirds, then stays off.
+ext HueRamp(double x);
+// The fully saturated colour at hue position h, as a GDI colour.
+COLORREF HueColour(ext hue);
+// Top-left, top-right, bottom-left and bottom-right colours of the bar with
+// msLeft milliseconds left in the day.
+void ComputeBarColours(int32_t msLeft, COLORREF corners[4]);
+
+// ---- Frame composition --------------------------------------------------
+// Shift-JIS (code page 932) texts of the picture.
+extern const char CAPTION_FORMAT[];  // "%d年%d月%d日終了迄あと": year, month, day
+extern const char SECONDS_LABEL[];   // "秒"
+
+// Whole seconds left until midnight, the second in progress counted: 1 to 86400.
+int32_t SecondsLeft(const SYSTEMTIME *time);
+
+// Draws the complete picture for the local time into the back buffer, which
+// must exist, and marks it ready for presentation.
+void RenderFrame(const SYSTEMTIME *time);
+
+// Tests observe a frame's drawing calls through this recorder; null, the
+// frame records nothing.
+struct FrameCallRecord {
+    enum { DIGIT, TEXT } kind;
+    int32_t x, y;  // digit origin
+    double scale;
+    uint32_t value;
+    HGDIOBJ brush;  // selected when the digit was drawn
+    RECT rect;      // text rectangle
+    UINT format;
+    COLORREF textColour;
+    HGDIOBJ font;
+};
+struct FrameCallRecorder {
+    FrameCallRecord calls[32];
+    int count;
+};
+extern FrameCallRecorder *framecallrecorder;

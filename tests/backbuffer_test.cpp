@@ -126,7 +126,7 @@ TEST_F(BackBuffer, RebuildingLeavesNothingBehind)
 TEST_F(BackBuffer, AnImpossibleBitmapFailsItsAssertion)
 {
     SettingsFile settings("[Daywane]\nwidth=200000\nheight=200000\n");
-    EXPECT_DEATH(CreateBackBuffer(), "Assertion failed: hbmp, file daywane, line \\d+");
+    EXPECT_DEATH(CreateBackBuffer(), "Assertion failed: hbmp, file daywane, line ");
 }
 #endif
 

@@ -5,7 +5,9 @@
 #include "app/shell.h"
 
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
 
 struct SettingsFile {
@@ -14,10 +16,13 @@ struct SettingsFile {
 
     explicit SettingsFile(const char *contents = nullptr)
     {
+        // Test processes run side by side: the name must differ between them.
+        static std::random_device entropy;
         static int serial;
         folder = std::filesystem::temp_directory_path() /
-                 ("daywane-test-" + std::to_string((long)time(nullptr)) + "-" +
-                  std::to_string(serial++));
+                 ("daywane-test-" + std::to_string(entropy()) + "-" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+                  "-" + std::to_string(serial++));
         std::filesystem::create_directories(folder);
         path = (folder / "daywane.ini").string();
         snprintf(inipath, sizeof inipath, "%s", path.c_str());

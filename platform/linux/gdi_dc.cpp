@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-static GdiDc *MakeDc(bool memory)
+GdiDc *MakeDc(bool memory)
 {
     GdiDc *dc = new GdiDc{};
     dc->type = memory ? OBJ_MEMDC : OBJ_DC;
@@ -23,23 +23,6 @@ static GdiDc *MakeDc(bool memory)
     return dc;
 }
 
-HDC GetDC(HWND hwnd)
-{
-    // Only the whole-screen context exists until windows do.
-    if (hwnd)
-        return nullptr;
-    return (HDC)MakeDc(false);
-}
-
-int ReleaseDC(HWND hwnd, HDC hdc)
-{
-    GdiDc *dc = LookupDc(hdc);
-    if (hwnd || !dc || dc->memory)
-        return 0;
-    DeleteDC(hdc);
-    return 1;
-}
-
 HDC CreateCompatibleDC(HDC hdc)
 {
     if (hdc && !LookupDc(hdc))
@@ -47,16 +30,22 @@ HDC CreateCompatibleDC(HDC hdc)
     return (HDC)MakeDc(true);
 }
 
-BOOL DeleteDC(HDC hdc)
+void FreeDc(GdiDc *dc)
 {
-    GdiDc *dc = LookupDc(hdc);
-    if (!dc)
-        return FALSE;
     // Objects still selected are released, not deleted: they belong to the caller.
     for (GdiObject *held : {(GdiObject *)dc->bitmap, (GdiObject *)dc->font,
                             (GdiObject *)dc->brush, (GdiObject *)dc->pen})
         ReleaseSelection(held);
     DestroyGdiObject(dc);
+}
+
+BOOL DeleteDC(HDC hdc)
+{
+    GdiDc *dc = LookupDc(hdc);
+    // A window's context goes back with ReleaseDC, never DeleteDC.
+    if (!dc || dc->window)
+        return FALSE;
+    FreeDc(dc);
     return TRUE;
 }
 

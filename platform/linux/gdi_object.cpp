@@ -1,5 +1,6 @@
 // Object registry, stock objects and deletion.
 #include "gdi_object.h"
+#include "text_face.h"
 
 #include "../extras.h"
 
@@ -56,6 +57,7 @@ void DestroyGdiObject(GdiObject *object)
     }
     case OBJ_FONT: {
         GdiFont *font = (GdiFont *)object;
+        ReleaseFontFace(font);
         delete font;
         break;
     }

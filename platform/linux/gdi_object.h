@@ -26,6 +26,7 @@ struct GdiPen : GdiObject {
 
 struct GdiFont : GdiObject {
     LOGFONTA attributes;
+    void *face;  // the TextFace matched on first use, or null
 };
 
 struct GdiBitmap : GdiObject {
@@ -47,6 +48,10 @@ struct GdiDc : GdiObject {
     int bkMode;
     COLORREF textColour;
     int polyFillMode;
+    // A window's context draws to the window's picture, within clip (client
+    // coordinates); other contexts have no window.
+    HWND window;
+    RECT clip;
 };
 
 // Registers a newly created object and returns it, or null for null input.
@@ -61,3 +66,7 @@ void ReleaseSelection(GdiObject *object);
 // Stock objects, created on first use.
 GdiObject *StockObject(int index);
 GdiBitmap *DefaultBitmap();
+// A device context with the default selections: a memory one or not.
+GdiDc *MakeDc(bool memory);
+// Releases what a device context holds and frees it.
+void FreeDc(GdiDc *dc);

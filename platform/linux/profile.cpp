@@ -1,12 +1,20 @@
-// Private-profile (INI) reading from a file.
-#include "win32_kernel.h"
+// Private-profile (INI) files. Reads and writes go to the file named, or,
+// once it exists, to the user's own copy that is made when the file's folder
+// cannot be written (a program installed in a system folder).
+#include "profile_edit.h"
 #include "profile_parse.h"
+#include "win32_kernel.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Settings files are tiny; anything beyond this is not a settings file.
-static const long MAX_PROFILE_BYTES = 1 << 20;
+static const size_t MAX_PROFILE_BYTES = 1 << 20;
 
 static bool ReadWholeFile(const char *path, std::string *out)
 {
@@ -17,23 +25,135 @@ static bool ReadWholeFile(const char *path, std::string *out)
     size_t n;
     while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) {
         out->append(chunk, n);
-        if ((long)out->size() > MAX_PROFILE_BYTES)
+        if (out->size() > MAX_PROFILE_BYTES)
             break;
     }
     bool ok = !ferror(file);
+    int saved = errno;
     fclose(file);
+    errno = saved;
     return ok;
+}
+
+static std::string UserCopyPath(const char *path)
+{
+    const char *base = strrchr(path, '/');
+    base = base ? base + 1 : path;
+    const char *config = getenv("XDG_CONFIG_HOME");
+    std::string folder;
+    if (config && config[0] == '/') {
+        folder = config;
+    } else {
+        const char *home = getenv("HOME");
+        if (!home || home[0] != '/')
+            return std::string();
+        folder = std::string(home) + "/.config";
+    }
+    return folder + "/daywane/" + base;
+}
+
+static bool Exists(const std::string &path)
+{
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
+static bool MakeFolders(const std::string &folder)
+{
+    for (size_t slash = 1; slash != std::string::npos;) {
+        slash = folder.find('/', slash + 1);
+        std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+// Writes contents beside the file and renames it over the old one, so that a
+// crash or a full disk never leaves a torn or empty file. The old file's
+// permissions are kept; a symbolic link is followed, not replaced.
+static bool ReplaceFile(const char *path, const std::string &contents)
+{
+    char resolved[4096];
+    std::string target = realpath(path, resolved) ? std::string(resolved) : std::string(path);
+    struct stat old;
+    bool hadFile = stat(target.c_str(), &old) == 0;
+    if (hadFile && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    std::string temporary = target + ".XXXXXX";
+    int fd = mkstemp(&temporary[0]);
+    if (fd < 0)
+        return false;
+    mode_t mode;
+    if (hadFile) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = fchmod(fd, mode) == 0;
+    for (size_t done = 0; ok && done < contents.size();) {
+        ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += n > 0 ? (size_t)n : 0;
+    }
+    ok = ok && fsync(fd) == 0;
+    int saved = errno;
+    ok = (close(fd) == 0) && ok;
+    if (ok && rename(temporary.c_str(), target.c_str()) == 0)
+        return true;
+    saved = errno ? errno : saved;
+    unlink(temporary.c_str());
+    errno = saved;
+    return false;
+}
+
+static bool FolderRefusesWrites(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR path)
 {
-    if (!section || !key || !path)
+    if (!section || !key || !path || !*path)
         return (UINT)defaultValue;
+    std::string userCopy = UserCopyPath(path);
     std::string text;
-    if (!ReadWholeFile(path, &text))
+    if (!ReadWholeFile(Exists(userCopy) ? userCopy.c_str() : path, &text))
         return (UINT)defaultValue;
     std::string_view value;
     if (!FindProfileValue(text, section, key, &value) || value.empty())
         return (UINT)defaultValue;
     return (UINT)ParseProfileInt(value);
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR path)
+{
+    if (!section || !path || !*path) {
+        errno = EINVAL;
+        return FALSE;
+    }
+    std::string userCopy = UserCopyPath(path);
+    bool useCopy = Exists(userCopy);
+    std::string text;
+    errno = 0;
+    if (!ReadWholeFile(useCopy ? userCopy.c_str() : path, &text) && errno != ENOENT)
+        return FALSE;
+    std::string edited = EditProfileText(text, section, key, value);
+    if (ReplaceFile(useCopy ? userCopy.c_str() : path, edited))
+        return TRUE;
+    if (useCopy || userCopy.empty() || !FolderRefusesWrites(errno))
+        return FALSE;
+    int saved = errno;
+    std::string folder = userCopy.substr(0, userCopy.rfind('/'));
+    if (!MakeFolders(folder) || !ReplaceFile(userCopy.c_str(), edited)) {
+        errno = saved;
+        return FALSE;
+    }
+    return TRUE;
 }

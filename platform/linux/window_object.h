@@ -1,0 +1,122 @@
+// Internal model of windows, shared by the window-manager files. A window is
+// reached only through its handle: every call looks it up again after any
+// message it sent, since a window procedure may destroy the window.
+#pragma once
+
+#include "host.h"
+#include "win32_user.h"
+
+#include <string>
+
+// Win32 values the layer uses internally but the gadget does not name.
+#define WS_CHILD 0x40000000L
+#define WS_CLIPSIBLINGS 0x04000000L
+#define WS_THICKFRAME 0x00040000L
+#define SWP_NOCLIENTSIZE 0x0800
+#define SWP_NOCLIENTMOVE 0x1000
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define HTNOWHERE 0
+#define HTLEFT 10
+#define HTBOTTOMRIGHT 17
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_CHAR_SYS 0x0106  // WM_SYSCHAR
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_CLOSE 0xF060
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
+struct WindowClass {
+    std::string name;
+    ATOM atom;
+    UINT style;
+    WNDPROC proc;
+    HINSTANCE instance;
+    HCURSOR cursor;
+    HBRUSH background;
+};
+
+struct Window {
+    HostWindow host;  // hwnd, placement, visibility and the picture
+    const WindowClass *windowClass;
+    WNDPROC proc;
+    DWORD style;
+    std::string title;
+    bool destroying;
+    // The update region, kept as its bounding box in client coordinates.
+    RECT invalid;
+    bool erasePending;    // WM_ERASEBKGND is still to be sent
+    bool eraseUnhandled;  // it was sent and returned 0: the next paint erases
+    bool internalPaint;   // RDW_INTERNALPAINT without an update region
+};
+
+// The live window behind a handle, or null for null, stale or foreign ones.
+Window *LookupWindow(HWND hwnd);
+// The live windows, oldest first; null past the last.
+HWND WindowAt(size_t index);
+LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+const WindowClass *FindWindowClass(LPCSTR nameOrAtom);
+void ResetWindowClasses();
+
+// Placement: applies a WINDOWPOS the way SetWindowPos does; fromHost says the
+// front end already shows it (the window manager moved or sized the window).
+BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost);
+BOOL ShowWindowCommand(HWND hwnd, bool show, bool activate);
+
+// Activation and keyboard focus (one window at a time).
+void ActivateWindow(HWND hwnd);
+void DeactivateWindow(HWND hwnd);
+HWND ActiveWindow();
+void ResetActivation();
+
+// Queue parts.
+void DropQueuedMessages(HWND hwnd);
+void ResetMessageQueue();
+// Input waiting in the queue for retrieval; true when one was taken.
+bool TakeInput(HWND filter, UINT first, UINT last, bool remove, MSG *out);
+void DropInput(HWND hwnd);
+void ResetInput();
+// The character of the key message retrieved last, if msg is that message.
+char TranslatedCharacter(const MSG *msg);
+// Where the pointer was last seen, in screen coordinates.
+POINT LastPointerPosition();
+bool MessageInRange(UINT message, UINT first, UINT last);
+bool WindowMatchesFilter(HWND hwnd, HWND filter);
+
+// Timers.
+bool TakeDueTimer(HWND filter, bool remove, uint64_t now, MSG *out);
+bool TimerHasProc(HWND hwnd, UINT_PTR id, TIMERPROC proc);
+void KillWindowTimers(HWND hwnd);
+void ResetTimers();
+
+// Painting.
+void InvalidateClient(Window *window, const RECT *area, bool erase);
+bool NeedsPaint(const Window *window);
+// Sends WM_ERASEBKGND now for a pending erase (as the system does when it
+// shows or grows a window).
+void EraseNow(HWND hwnd);
+
+// Device contexts of windows.
+HDC CreateWindowDc(HWND hwnd, const RECT *clip);
+void ReleaseWindowDcs(HWND hwnd);
+// The window a device context draws to, and its clip in client coordinates.
+bool WindowDcTarget(HDC hdc, HWND *hwnd, RECT *clip);
+void FillWindowRect(HDC hdc, const RECT *area, COLORREF colour);
+
+// The window's picture.
+void ResizeSurface(Window *window);
+void FreeSurface(Window *window);
+void PresentSurface(Window *window, const RECT *area);
+// Forces the picture opaque (a window that stops being layered).
+void MakeSurfaceOpaque(Window *window);
+
+// Cursor and capture.
+void ReleaseCaptureOf(HWND hwnd);
+void ResetCursorState();
+
+uint64_t NowMs();

@@ -1,0 +1,141 @@
+// One complete picture of the gadget, composed into the back buffer layer by
+// layer: bevels, bar, digits with their shadows, centiseconds or the seconds
+// label, caption strip with the date, and the alpha pass when translucent.
+#include "render/render.h"
+
+#include <cstdio>
+
+const char CAPTION_FORMAT[] =
+    "%d" "\x94\x4E" "%d" "\x8C\x8E" "%d" "\x93\xFA\x8F\x49\x97\xB9\x96\x98\x82\xA0\x82\xC6";
+const char SECONDS_LABEL[] = "\x95\x62";
+
+FrameCallRecorder *framecallrecorder;
+
+// The longest caption: a five-digit year, two-digit month and day, and the
+// fourteen bytes of Japanese.
+static const int TEXT_BUFFER_BYTES = 64;
+
+int32_t SecondsLeft(const SYSTEMTIME *time)
+{
+    return (23 - (int32_t)time->wHour) * 3600 + (59 - (int32_t)time->wMinute) * 60 + 60 -
+           (int32_t)time->wSecond;
+}
+
+static void RecordText(const RECT *rect, UINT format)
+{
+    if (!framecallrecorder || framecallrecorder->count >= 32)
+        return;
+    FrameCallRecord &r = framecallrecorder->calls[framecallrecorder->count++];
+    r = FrameCallRecord{};
+    r.kind = FrameCallRecord::TEXT;
+    r.rect = *rect;
+    r.format = format;
+    r.textColour = GetTextColor(hdcback);
+    r.font = GetCurrentObject(hdcback, OBJ_FONT);
+}
+
+// The texts are stored as Shift-JIS and decoded here, so that they read the
+// same whatever the system's own code page is.
+static void DrawShiftJisText(const char *text, RECT *rect, UINT format)
+{
+    WCHAR wide[TEXT_BUFFER_BYTES];
+    int length = MultiByteToWideChar(932, 0, text, -1, wide, TEXT_BUFFER_BYTES);
+    RecordText(rect, format);
+    if (length > 0)
+        DrawTextW(hdcback, wide, -1, rect, format);
+}
+
+// Nothing of the frame may land outside the buffer, should the window's
+// client area and the buffer ever differ in size.
+static RECT ClipToBuffer(RECT rect)
+{
+    RECT buffer, clipped;
+    SetRect(&buffer, 0, 0, dibinfo.dsBm.bmWidth,
+            dibinfo.dsBm.bmHeight < 0 ? -dibinfo.dsBm.bmHeight : dibinfo.dsBm.bmHeight);
+    IntersectRect(&clipped, &rect, &buffer);
+    return clipped;
+}
+
+static void DrawLedDigit(int32_t x, int32_t y, double scale, uint32_t value, HBRUSH brush)
+{
+    SelectObject(hdcback, brush);
+    DrawDigit(x, y, scale, value);
+}
+
+void RenderFrame(const SYSTEMTIME *time)
+{
+    RECT clientRect;
+    if (!GetClientRect(hwndmain, &clientRect))
+        SetRect(&clientRect, 0, 0, dibinfo.dsBm.bmWidth, dibinfo.dsBm.bmHeight);
+    const int W = clientRect.right;
+    const int H = clientRect.bottom;
+    const int32_t secondsLeft = SecondsLeft(time);
+    Layout layout;
+    ComputeLayout(W, H, secondsLeft, &layout);
+
+    RECT rect = ClipToBuffer(clientRect);
+    FillBevel(&rect, 1, 0x808080, 0x404040, 0x606060);
+    RECT panelRect = ClipToBuffer(layout.panelRect);
+    FillBevel(&panelRect, 1, 0x101010, 0xC0C0C0, 0x101010);
+
+    const int32_t msLeft = secondsLeft * 1000 - (int32_t)time->wMilliseconds;
+    COLORREF corners[4];
+    ComputeBarColours(msLeft, corners);
+    rect = ClipToBuffer(layout.barRect);
+    FillGradient(&rect, corners[0], corners[1], corners[2], corners[3]);
+
+    for (uint32_t i = 0, d = 1; i < 5; i++, d *= 10) {
+        const uint32_t value = ((uint32_t)secondsLeft % (10 * d)) / d;
+        const int slot = 4 - (int)i;
+        DrawLedDigit(layout.digitShadowOrigin[slot].x, layout.digitShadowOrigin[slot].y,
+                     layout.digitScale, value, hbackledbrush);
+        DrawLedDigit(layout.digitOrigin[slot].x, layout.digitOrigin[slot].y, layout.digitScale,
+                     value, hledbrush);
+    }
+
+    if (milliseconds) {
+        const double smallScale = 0.5 * layout.digitScale;
+        for (uint32_t j = 0, d = 10; j < 2; j++, d *= 10) {
+            const uint32_t value = ((uint32_t)time->wMilliseconds % (10 * d)) / d;
+            const int slot = 1 - (int)j;
+            DrawLedDigit(layout.smallShadowOrigin[slot].x, layout.smallShadowOrigin[slot].y,
+                         smallScale, value, hbackledbrush);
+            DrawLedDigit(layout.smallOrigin[slot].x, layout.smallOrigin[slot].y, smallScale,
+                         value, hledbrush);
+        }
+    } else {
+        RECT labelRect = layout.labelRect;
+        SelectObject(hdcback, hsecfont);
+        SetTextColor(hdcback, 0x808080);
+        DrawShiftJisText(SECONDS_LABEL, &labelRect, DT_SINGLELINE);
+        SetTextColor(hdcback, 0xFFFFFF);
+        OffsetRect(&labelRect, -1, -1);
+        DrawShiftJisText(SECONDS_LABEL, &labelRect, DT_SINGLELINE);
+    }
+
+    RECT captionRect;
+    SetRect(&captionRect, layout.captionRect.left, layout.captionRect.top,
+            layout.captionRect.right, layout.captionRect.bottom);
+    rect = ClipToBuffer(captionRect);
+    FillGradient(&rect, 0xFFFFFF, 0xFFFFFF, 0x202020, 0x202020);
+
+    RECT captionTextRect = captionRect;
+    InflateRect(&captionTextRect, captionRect.left - layout.captionTextRect.left,
+                captionRect.top - layout.captionTextRect.top);
+    char caption[TEXT_BUFFER_BYTES];
+    snprintf(caption, sizeof caption, CAPTION_FORMAT, (int)time->wYear, (int)time->wMonth,
+             (int)time->wDay);
+    SelectObject(hdcback, hcaptionfont);
+    SetTextColor(hdcback, 0x000000);
+    DrawShiftJisText(caption, &captionTextRect, DT_SINGLELINE | DT_VCENTER);
+    OffsetRect(&captionTextRect, 1, 1);
+    SetTextColor(hdcback, 0xD0D0D0);
+    DrawShiftJisText(caption, &captionTextRect, DT_SINGLELINE | DT_VCENTER);
+
+    if (transparent) {
+        rect = ClipToBuffer(clientRect);
+        ApplyAlpha(&rect, 255, 1);
+        ApplyAlpha(&panelRect, alphanow, 0);
+    }
+    frameready = true;
+}
