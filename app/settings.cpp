@@ -4,19 +4,10 @@
 #include <cstdio>
 
 static const char SECTION[] = "Daywane";
-// Larger windows than this are not made: a stored size outside 1 to this is
-// taken as missing.
-static const int MAX_STORED_SIDE = 16384;
 
 static int ReadInt(const char *key, int defaultValue)
 {
     return (int)GetPrivateProfileIntA(SECTION, key, defaultValue, inipath);
-}
-
-static int ReadSide(const char *key, int defaultValue)
-{
-    int value = ReadInt(key, defaultValue);
-    return (value < 1 || value > MAX_STORED_SIDE) ? defaultValue : value;
 }
 
 void ReadSettings(RECT *window)
@@ -26,8 +17,8 @@ void ReadSettings(RECT *window)
     milliseconds = ReadInt("milliseconds", 1) != 0;
     window->left = ReadInt("left", (GetSystemMetrics(SM_CXSCREEN) - DEFAULT_WIDTH) / 2);
     window->top = ReadInt("top", (GetSystemMetrics(SM_CYSCREEN) - DEFAULT_HEIGHT) / 2);
-    window->right = window->left + ReadSide("width", DEFAULT_WIDTH);
-    window->bottom = window->top + ReadSide("height", DEFAULT_HEIGHT);
+    window->right = window->left + ReadStoredSide("width", DEFAULT_WIDTH);
+    window->bottom = window->top + ReadStoredSide("height", DEFAULT_HEIGHT);
 }
 
 // Said once: a user who closes twice does not need the same line again.

@@ -48,6 +48,9 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
 void OnTimerTick(HWND hwnd);
 
 // ---- Settings -----------------------------------------------------------
+// The stored width or height, or the default when it is missing or outside
+// 1 to 16384.
+int ReadStoredSide(const char *key, int defaultValue);
 // Reads the three options and the window rectangle (screen coordinates).
 void ReadSettings(RECT *window);
 // Writes the window's rectangle and the three options.

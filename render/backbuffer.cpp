@@ -22,8 +22,8 @@ static RECT BackBufferRect()
     if (!GetClientRect(hwndmain, &rect)) {
         // The window is still being created: it has just been sized from the
         // settings file, so the stored size is its size.
-        int width = (int)GetPrivateProfileIntA("Daywane", "width", DEFAULT_WIDTH, inipath);
-        int height = (int)GetPrivateProfileIntA("Daywane", "height", DEFAULT_HEIGHT, inipath);
+        int width = ReadStoredSide("width", DEFAULT_WIDTH);
+        int height = ReadStoredSide("height", DEFAULT_HEIGHT);
         SetRect(&rect, 0, 0, width, height);
     }
     return rect;

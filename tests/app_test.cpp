@@ -1,63 +1,11 @@
 // The running gadget on the headless front end: real windows and messages,
 // a virtual clock, and the presented picture kept for inspection.
-#include "app/shell.h"
-#include "platform/linux/headless.h"
-#include "render/render.h"
-#include "settings_file.h"
-
-#include <gtest/gtest.h>
+#include "gadget_fixture.h"
 
 #include <fstream>
-#include <memory>
 #include <sstream>
-#include <string>
 
 namespace {
-
-class Gadget : public testing::Test {
-protected:
-    std::unique_ptr<SettingsFile> settings;
-    std::string trace;
-    uint32_t objectsBefore = 0;
-
-    void Start(const char *contents = nullptr, uint64_t tickCount = 1000)
-    {
-        HeadlessStart(1280, 1024);
-        HeadlessSetTickCount(tickCount);
-        SYSTEMTIME noon{};
-        noon.wYear = 2026;
-        noon.wMonth = 12;
-        noon.wDay = 20;
-        noon.wHour = 12;
-        HeadlessSetLocalTime(noon);
-        settings = std::make_unique<SettingsFile>(contents);
-        objectsBefore = LiveGdiObjectCount();
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(CreateMainWindow());
-        trace = testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override
-    {
-        HeadlessReset();
-        hwndmain = nullptr;
-        settings.reset();
-    }
-    // Runs the loop for n timer periods.
-    void Ticks(int n)
-    {
-        for (int i = 0; i < n; i++)
-            HeadlessPumpFor(10);
-    }
-    unsigned Presentations() { return HeadlessPresented(hwndmain).presentations; }
-    bool Checked(UINT id) { return (GetMenuState(hpopupmenu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
-    bool Layered() { return (GetWindowLongA(hwndmain, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
-    void Command(UINT id)
-    {
-        testing::internal::CaptureStdout();
-        SendMessageA(hwndmain, WM_COMMAND, id, 0);
-        trace = testing::internal::GetCapturedStdout();
-    }
-};
 
 TEST_F(Gadget, StartsCentredWithItsFirstBufferBeforeBeingShown)
 {

@@ -88,14 +88,28 @@ TEST_F(BackBuffer, SizeComesFromTheSettingsWhileTheWindowIsUnknown)
 
 TEST_F(BackBuffer, EmptyClientAreaBuildsNoBuffer)
 {
-    for (const char *contents : {"[Daywane]\nwidth=0\n", "[Daywane]\nheight=0\n",
-                                 "[Daywane]\nwidth=-5\nheight=40\n"}) {
-        SettingsFile settings(contents);
+    struct Size {
+        int width, height;
+    } sizes[] = {{0, 40}, {40, 0}, {0, 0}, {-5, 40}};
+    for (const Size &size : sizes) {
         uint32_t before = LiveGdiObjectCount();
-        std::string trace = BuildCapturingTrace();
-        EXPECT_EQ(trace.rfind("Rect: 0, 0, ", 0), 0u) << trace;
-        EXPECT_EQ(hdcback, nullptr) << contents;
-        EXPECT_EQ(LiveGdiObjectCount(), before) << contents;
+        BuildBackBuffer(size.width, size.height);
+        EXPECT_EQ(hdcback, nullptr) << size.width << "x" << size.height;
+        EXPECT_EQ(LiveGdiObjectCount(), before);
+    }
+}
+
+// The stored size is read as window creation reads it, so the first buffer
+// and the window agree even for a hand-edited file.
+TEST_F(BackBuffer, StoredSizesOutOfRangeTakeTheDefault)
+{
+    for (const char *contents : {"[Daywane]\nwidth=0\nheight=0\n",
+                                 "[Daywane]\nwidth=-5\nheight=16385\n",
+                                 "[Daywane]\nwidth=x\nheight=\n"}) {
+        SettingsFile settings(contents);
+        EXPECT_EQ(BuildCapturingTrace(), "Rect: 0, 0, 298, 100\n") << contents;
+        ASSERT_NE(hdcback, nullptr);
+        DestroyBackBuffer();
     }
 }
 
@@ -125,8 +139,7 @@ TEST_F(BackBuffer, RebuildingLeavesNothingBehind)
 #if GTEST_HAS_DEATH_TEST
 TEST_F(BackBuffer, AnImpossibleBitmapFailsItsAssertion)
 {
-    SettingsFile settings("[Daywane]\nwidth=200000\nheight=200000\n");
-    EXPECT_DEATH(CreateBackBuffer(), "Assertion failed: hbmp, file daywane, line ");
+    EXPECT_DEATH(BuildBackBuffer(1 << 17, 1 << 17), "Assertion failed: hbmp, file daywane, line ");
 }
 #endif
 

@@ -56,6 +56,13 @@ void ResetWindowManager();
 // one line and returns false.
 bool OpenX11Host(std::string *failure);
 
+// The MK_* key state of mouse messages.
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
 // What front ends report. Positions are in client coordinates.
 // message is WM_MOUSEMOVE, a WM_*BUTTON* message or WM_MOUSEWHEEL; keys holds
 // the MK_* state after the event; wheelDelta is for WM_MOUSEWHEEL.

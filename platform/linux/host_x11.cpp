@@ -18,7 +18,8 @@
 
 X11Display x11;
 
-static std::map<::Window, X11Window *> windows;
+// Never destroyed: the process may exit from the I/O error handler.
+static std::map<::Window, X11Window *> &windows = *new std::map<::Window, X11Window *>;
 static int trappedError;
 static bool trapping;
 

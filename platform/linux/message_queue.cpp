@@ -157,7 +157,7 @@ BOOL TranslateMessage(const MSG *msg)
     case WM_SYSKEYDOWN: {
         char character = TranslatedCharacter(msg);
         if (character)
-            PostMessageA(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_CHAR_SYS,
+            PostMessageA(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
                          (unsigned char)character, msg->lParam);
         return TRUE;
     }

@@ -4,6 +4,11 @@
 // sends WM_MOVE and WM_SIZE), and deactivation of a window that was hidden.
 #include "window_object.h"
 
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOWNA 8
+#define SW_RESTORE 9
+#define SW_SHOWDEFAULT 10
+
 static int Width(const RECT &r)
 {
     return r.right - r.left;
@@ -158,11 +163,6 @@ BOOL ShowWindowCommand(HWND hwnd, bool show, bool activate)
     ApplyWindowPos(hwnd, WINDOWPOS{hwnd, HWND_TOP, 0, 0, 0, 0, flags}, false);
     return wasVisible;
 }
-
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
 
 BOOL ShowWindow(HWND hwnd, int show)
 {

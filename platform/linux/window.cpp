@@ -10,7 +10,10 @@ static const Host *host;
 // Handles count up and are never reused, so a stale handle stays stale; the
 // step of 4 keeps them clear of the HWND_* markers (0, 1, -1, -2).
 static uintptr_t nexthandle = 0x10010;
-static std::map<uintptr_t, std::unique_ptr<Window>> windows;
+// Never destroyed: a process that exits with windows open (the display gone,
+// say) leaves them reachable rather than half torn down.
+static std::map<uintptr_t, std::unique_ptr<Window>> &windows =
+    *new std::map<uintptr_t, std::unique_ptr<Window>>;
 
 const Host *CurrentHost()
 {

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-static std::vector<GdiDc *> windowdcs;
+// Never destroyed, like the windows they draw to.
+static std::vector<GdiDc *> &windowdcs = *new std::vector<GdiDc *>;
 
 HDC CreateWindowDc(HWND hwnd, const RECT *clip)
 {
@@ -53,7 +54,8 @@ void ReleaseWindowDcs(HWND hwnd)
     }
 }
 
-bool WindowDcTarget(HDC hdc, HWND *hwnd, RECT *clip)
+// The window a device context draws to, and its clip in client coordinates.
+static bool WindowDcTarget(HDC hdc, HWND *hwnd, RECT *clip)
 {
     GdiDc *dc = LookupDc(hdc);
     if (!dc || !dc->window || !LookupWindow(dc->window))

@@ -21,15 +21,10 @@
 #define HTBOTTOMRIGHT 17
 #define WM_NCMOUSEMOVE 0x00A0
 #define WM_NCLBUTTONDOWN 0x00A1
-#define WM_CHAR_SYS 0x0106  // WM_SYSCHAR
+#define WM_SYSCHAR 0x0106
 #define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
 #define SC_CLOSE 0xF060
-#define MK_LBUTTON 0x0001
-#define MK_RBUTTON 0x0002
-#define MK_SHIFT 0x0004
-#define MK_CONTROL 0x0008
-#define MK_MBUTTON 0x0010
 
 struct WindowClass {
     std::string name;
@@ -104,8 +99,6 @@ void EraseNow(HWND hwnd);
 // Device contexts of windows.
 HDC CreateWindowDc(HWND hwnd, const RECT *clip);
 void ReleaseWindowDcs(HWND hwnd);
-// The window a device context draws to, and its clip in client coordinates.
-bool WindowDcTarget(HDC hdc, HWND *hwnd, RECT *clip);
 void FillWindowRect(HDC hdc, const RECT *area, COLORREF colour);
 
 // The window's picture.

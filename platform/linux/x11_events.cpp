@@ -89,15 +89,15 @@ static WPARAM KeysOf(unsigned state)
 {
     WPARAM keys = 0;
     if (state & Button1Mask)
-        keys |= 0x0001;  // MK_LBUTTON
+        keys |= MK_LBUTTON;
     if (state & Button3Mask)
-        keys |= 0x0002;  // MK_RBUTTON
+        keys |= MK_RBUTTON;
     if (state & ShiftMask)
-        keys |= 0x0004;  // MK_SHIFT
+        keys |= MK_SHIFT;
     if (state & ControlMask)
-        keys |= 0x0008;  // MK_CONTROL
+        keys |= MK_CONTROL;
     if (state & Button2Mask)
-        keys |= 0x0010;  // MK_MBUTTON
+        keys |= MK_MBUTTON;
     return keys;
 }
 
@@ -108,9 +108,9 @@ static void OnButton(X11Window *xw, const XButtonEvent &e, bool press)
     UINT message;
     WPARAM bit;
     switch (e.button) {
-    case Button1: message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP; bit = 0x0001; break;
-    case Button2: message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP; bit = 0x0010; break;
-    case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; bit = 0x0002; break;
+    case Button1: message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP; bit = MK_LBUTTON; break;
+    case Button2: message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP; bit = MK_MBUTTON; break;
+    case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; bit = MK_RBUTTON; break;
     case Button4:
     case Button5:
         if (press)
