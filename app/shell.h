@@ -38,8 +38,9 @@ extern HBRUSH hbackledbrush;
 // ---- Start-up -----------------------------------------------------------
 bool InitApplication();
 bool CreateMainWindow();
-// The settings path for an executable: everything from the last dot replaced
-// by ".ini". False when the result would not fit in size bytes.
+// The settings path for an executable: the file name's extension replaced by
+// ".ini", or ".ini" appended to a name without one. False when the result
+// would not fit in size bytes.
 bool SettingsPathFromModulePath(const char *modulePath, char *settingsPath, size_t size);
 
 // ---- Window procedure and frame cycle -----------------------------------

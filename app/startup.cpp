@@ -1,7 +1,6 @@
 // Process start: the settings path, normal priorities, the window class and
 // the main window, then the message loop until the window is gone.
 #include "app/shell.h"
-#include "render/assertion.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,11 +10,17 @@ static const char WINDOW_TITLE[] = "Daywane";
 
 bool SettingsPathFromModulePath(const char *modulePath, char *settingsPath, size_t size)
 {
+    // The extension dot of the file name is replaced. A file name without an
+    // extension (the rule on Linux) gets ".ini" appended instead, so that the
+    // settings still lie beside the program rather than at a folder's name.
+    size_t length = strlen(modulePath);
     const char *pdot = strrchr(modulePath, '.');
-    DAYWANE_ASSERT(pdot);
-    size_t stem = (size_t)(pdot - modulePath);
-    // A path whose extension dot sits too close to the end of the buffer
-    // leaves no room for ".ini": refuse it rather than name a wrong file.
+    const char *slash = strrchr(modulePath, '/');
+    const char *backslash = strrchr(modulePath, '\\');
+    if (backslash > slash)
+        slash = backslash;
+    size_t stem = (pdot && pdot > slash) ? (size_t)(pdot - modulePath) : length;
+    // A path that leaves no room for ".ini" is refused rather than cut.
     if (stem + sizeof ".ini" > size)
         return false;
     memmove(settingsPath, modulePath, stem);

@@ -34,6 +34,7 @@ require_packages() {
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxext-dev
     libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
     fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth)
+DESKTOP_PACKAGES=(openbox xdotool x11-utils wmctrl imagemagick)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
     wine wine64 wine32:i386)
 
@@ -89,4 +90,23 @@ stop_wine() {
         [ -d "$dir/wineprefix" ] && WINEPREFIX="$dir/wineprefix" wineserver -k 2>/dev/null
     done
     return 0
+}
+
+# A window manager on the private display, for tests of a real desktop.
+WM_PID=
+start_window_manager() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    WM_PID=$!
+    local tries
+    for tries in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
+        sleep 0.1
+    done
+    echo "openbox did not start" >&2
+    return 1
+}
+
+stop_window_manager() {
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+    WM_PID=
 }

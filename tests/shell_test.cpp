@@ -16,8 +16,12 @@ TEST(SettingsPath, ReplacesEverythingFromTheLastDot)
         const char *module, *settings;
     } cases[] = {
         {"C:\\Program Files\\v1.2\\daywane.exe", "C:\\Program Files\\v1.2\\daywane.ini"},
-        {"/opt/tools.d/daywane", "/opt/tools.ini"},
         {"/home/me/daywane.bin.exe", "/home/me/daywane.bin.ini"},
+        // Without an extension the name is kept: a dot in a folder's name
+        // would otherwise put the settings in the folder's parent.
+        {"/opt/tools.d/daywane", "/opt/tools.d/daywane.ini"},
+        {"/usr/bin/daywane", "/usr/bin/daywane.ini"},
+        {"C:\\dir.v2\\daywane", "C:\\dir.v2\\daywane.ini"},
     };
     for (const Case &c : cases) {
         char out[MAX_PATH];
@@ -37,15 +41,6 @@ TEST(SettingsPath, RefusesAPathWithNoRoomForTheExtension)
     ASSERT_TRUE(SettingsPathFromModulePath(longPath.c_str(), out, sizeof out));
     EXPECT_EQ(strlen(out), (size_t)MAX_PATH - 1);
 }
-
-#if GTEST_HAS_DEATH_TEST
-TEST(SettingsPathDeathTest, APathWithoutAnyDotFailsItsAssertion)
-{
-    char out[MAX_PATH];
-    EXPECT_DEATH(SettingsPathFromModulePath("/usr/bin/daywane", out, sizeof out),
-                 "Assertion failed: pdot, file daywane");
-}
-#endif
 
 TEST(AspectLock, TrimsEachProposalAsTheDraggedEdgeSays)
 {

@@ -1,7 +1,10 @@
 // Compares two raw frames (bgra) of the same size and options pixel by
 // pixel, leaving out where text is drawn: the caption text and, without
 // centiseconds, the seconds label, whose fonts legitimately differ between
-// platforms. Exits 0 when the rest is identical.
+// platforms. With --static the panel's interior (bar and digits, which move
+// with time) is left out too, and with --rgb the alpha byte, so that a
+// screenshot can be held against a snapshot. Exits 0 when the rest is
+// identical.
 #include "render/render.h"
 
 #include <cstdio>
@@ -34,8 +37,19 @@ static bool Inside(const RECT &r, int x, int y)
 
 int main(int argc, char **argv)
 {
+    bool onlyStatic = false, ignoreAlpha = false;
+    while (argc > 6) {
+        if (!strcmp(argv[argc - 1], "--static"))
+            onlyStatic = true;
+        else if (!strcmp(argv[argc - 1], "--rgb"))
+            ignoreAlpha = true;
+        else
+            break;
+        argc--;
+    }
     if (argc != 6) {
-        fprintf(stderr, "usage: compare-frames WIDTH HEIGHT on|off A.bgra B.bgra\n");
+        fprintf(stderr,
+                "usage: compare-frames WIDTH HEIGHT on|off A.bgra B.bgra [--static] [--rgb]\n");
         return 2;
     }
     EnsureExtendedPrecision();
@@ -53,13 +67,16 @@ int main(int argc, char **argv)
     RECT label = layout.labelRect;
     label.left--;
     label.top--;
+    RECT interior = layout.panelRect;
+    InflateRect(&interior, -1, -1);
     long differing = 0;
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++) {
-            if (Inside(caption, x, y) || (!centiseconds && Inside(label, x, y)))
+            if (Inside(caption, x, y) || (!centiseconds && Inside(label, x, y)) ||
+                (onlyStatic && Inside(interior, x, y)))
                 continue;
             size_t at = ((size_t)y * W + x) * 4;
-            if (memcmp(&a[at], &b[at], 4) != 0) {
+            if (memcmp(&a[at], &b[at], ignoreAlpha ? 3 : 4) != 0) {
                 if (differing++ < 5)
                     fprintf(stderr, "compare-frames: pixel (%d, %d) differs\n", x, y);
             }

@@ -1,0 +1,53 @@
+#!/bin/bash
+# The Windows gadget under Wine on a private X display with a window
+# manager, for the build tree given (build-win32 or build-win64): it starts,
+# prints the trace line, shows a 298 x 100 window, stores a window-manager
+# move at close, ends with status 0 when asked to close, and starts again
+# where it was.
+set -u
+tree=${1:?usage: gadget_wine.sh build-win32|build-win64}
+source "$(dirname "$0")/../../scripts/lib.sh"
+work=$(mktemp -d)
+export WINEPREFIX="$ROOT/$tree/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+trap 'kill $gadget 2>/dev/null; wineserver -k 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
+fail() { echo "gadget_wine $tree: $*" >&2; exit 1; }
+
+start_private_display || exit 1
+start_window_manager || exit 1
+cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
+
+start_gadget() {
+    (cd "$work" && exec wine daywane.exe >"$work/out.txt" 2>"$work/err.txt") &
+    gadget=$!
+    window=$(timeout 60 xdotool search --sync --name '^Daywane$' | head -1)
+    [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
+    sleep 1
+}
+
+stop_gadget() {
+    # Asked as Windows asks a program to close: WM_CLOSE to its window.
+    wine "$ROOT/$tree/tools/close-window.exe" || fail "could not ask the gadget to close"
+    for _ in $(seq 150); do
+        kill -0 "$gadget" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$gadget"
+    local status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status after the close request: $(cat "$work/err.txt")"
+}
+
+start_gadget
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" = 298 ] && [ "$HEIGHT" = 100 ] || fail "window is ${WIDTH}x$HEIGHT, not 298x100"
+grep -q "^Rect: 0, 0, 298, 100" "$work/out.txt" || fail "no trace line: $(cat "$work/out.txt")"
+xdotool windowmove "$window" 120 140
+sleep 1
+stop_gadget
+tr -d '\r' <"$work/daywane.ini" >"$work/settings.txt"
+grep -qx 'left=120' "$work/settings.txt" && grep -qx 'top=140' "$work/settings.txt" ||
+    fail "settings not stored: $(cat "$work/settings.txt")"
+start_gadget
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$X" = 120 ] && [ "$Y" = 140 ] || fail "restarted at $X,$Y, not at the stored 120,140"
+stop_gadget
+echo "gadget_wine $tree: passed"

@@ -1,0 +1,68 @@
+#!/bin/bash
+# The Linux gadget on a real X display with a window manager: it maps its
+# window centred, shows the frame, keeps out of the taskbar, and ends with
+# status 0 when the window manager asks it to close. Its settings survive a
+# restart: a window-manager move is stored at close and used at the next start.
+set -u
+source "$(dirname "$0")/../../scripts/lib.sh"
+work=$(mktemp -d)
+trap 'kill $gadget 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
+fail() { echo "gadget_x11: $*" >&2; exit 1; }
+
+start_private_display || exit 1
+start_window_manager || exit 1
+# The settings file is named after the executable, beside it.
+cp "$ROOT/build/daywane" "$work/daywane"
+
+start_gadget() {
+    "$work/daywane" >"$work/out.txt" 2>"$work/err.txt" &
+    gadget=$!
+    window=$(timeout 20 xdotool search --sync --name '^Daywane$' | head -1)
+    [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
+    sleep 0.5
+}
+
+geometry() { xdotool getwindowgeometry --shell "$window"; }
+
+stop_gadget() {
+    wmctrl -i -c "$window" || fail "wmctrl could not ask the window to close"
+    local status
+    for _ in $(seq 100); do
+        kill -0 "$gadget" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$gadget"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status after the close request: $(cat "$work/err.txt")"
+}
+
+start_gadget
+eval "$(geometry)"
+[ "$WIDTH" = 298 ] && [ "$HEIGHT" = 100 ] || fail "window is ${WIDTH}x$HEIGHT, not 298x100"
+[ "$X" = 491 ] && [ "$Y" = 462 ] || fail "window at $X,$Y, not centred at 491,462"
+grep -qx "Rect: 0, 0, 298, 100" "$work/out.txt" || fail "no trace line: $(cat "$work/out.txt")"
+state=$(xprop -id "$window" _NET_WM_STATE _NET_WM_WINDOW_TYPE)
+echo "$state" | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "has a taskbar entry: $state"
+echo "$state" | grep -q _NET_WM_WINDOW_TYPE_UTILITY || fail "not a utility window: $state"
+
+# The picture: everything but the moving bar, digits and text equals the
+# snapshot tool's frame.
+import -window "$window" "$work/shot.png" || fail "no screenshot"
+convert "$work/shot.png" -depth 8 "BGRA:$work/shot.bgra"
+"$ROOT/build/daywane-snapshot" --format bgra --output "$work/snap.bgra" || fail "snapshot failed"
+"$ROOT/build/tools/compare-frames" 298 100 on "$work/shot.bgra" "$work/snap.bgra" --static --rgb ||
+    fail "the window's picture differs from the snapshot"
+
+# A window-manager move, stored at close and used at the next start.
+wmctrl -i -r "$window" -e 0,100,150,-1,-1
+sleep 0.5
+eval "$(geometry)"
+[ "$X" = 100 ] && [ "$Y" = 150 ] || fail "window-manager move went to $X,$Y"
+stop_gadget
+grep -q '^left=100' "$work/daywane.ini" && grep -q '^top=150' "$work/daywane.ini" ||
+    fail "settings not stored: $(cat "$work/daywane.ini" 2>/dev/null)"
+start_gadget
+eval "$(geometry)"
+[ "$X" = 100 ] && [ "$Y" = 150 ] || fail "restarted at $X,$Y, not at the stored 100,150"
+stop_gadget
+echo "gadget_x11: passed"
