@@ -110,6 +110,15 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
         WriteSettings(hwnd);
         DestroyWindow(hwnd);
         return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // The session ends without a WM_CLOSE: keep what the user changed.
+        if (wparam) {
+            WriteSettings(hwnd);
+            DestroyWindow(hwnd);
+        }
+        return 0;
     case WM_GETMINMAXINFO:
         SetMinimumTrackingSize((MINMAXINFO *)lparam);
         return 0;

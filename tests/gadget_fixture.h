@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override
     {
+        framecallrecorder = nullptr;
         HeadlessReset();
         hwndmain = nullptr;
         settings.reset();

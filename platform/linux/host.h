@@ -4,10 +4,16 @@
 // front end reports what happened through the Host* functions below.
 #pragma once
 
+#include "win32_shell.h"
 #include "win32_user.h"
 
 #include <cstdint>
 #include <string>
+
+// What a window is to a window manager: one of the program's own, the
+// layer's popup menu (never managed, above everything) or the layer's
+// message box (a dialog kept above its owner).
+enum HostWindowRole { HOST_ROLE_PLAIN, HOST_ROLE_MENU, HOST_ROLE_DIALOG };
 
 // What a front end knows of one window. The core keeps it current before it
 // calls the front end.
@@ -24,6 +30,18 @@ struct HostWindow {
     int width;
     int height;
     void *native;   // the front end's own state
+    // Set by the layer before it first shows one of its own windows.
+    HostWindowRole role;
+    HWND owner;
+};
+
+// A notification-area icon as a front end shows it.
+struct HostTrayIcon {
+    HWND owner;       // with id, what the icon's input is reported for
+    UINT id;
+    HICON icon;       // drawn by DrawIconPixels at the size the tray gives
+    const char *tip;  // UTF-8
+    void *native;
 };
 
 struct Host {
@@ -43,6 +61,11 @@ struct Host {
     // Delivers the events that are pending; when there are none, waits for
     // some for up to timeoutMs (forever when negative).
     void (*wait)(int64_t timeoutMs);
+    // An open popup menu takes every key; null gives the keyboard back.
+    void (*grabKeyboard)(HostWindow *window);
+    // The notification area: false when there is none to dock into.
+    bool (*addTrayIcon)(HostTrayIcon *icon);
+    void (*removeTrayIcon)(HostTrayIcon *icon);
 };
 
 // The front end in use; null until one is selected.
@@ -74,9 +97,20 @@ void HostCloseRequested(HWND hwnd);
 void HostExposed(HWND hwnd, const RECT *area);
 void HostMovedOrResized(HWND hwnd, const RECT *screenRect);
 void HostFocusChanged(HWND hwnd, bool focused);
+// A button or a move on a notification-area icon: message is WM_MOUSEMOVE or
+// a WM_*BUTTONDOWN / WM_*BUTTONUP; screen is the pointer's position.
+void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen);
 
 // The earliest time a timer falls due, if any timer exists.
 bool NextTimerDue(uint64_t *due);
+
+// An icon's picture at a size: premultiplied 0xAARRGGBB pixels, top row
+// first. False for a handle that is no icon.
+bool DrawIconPixels(HICON icon, int width, int height, uint32_t *pixels);
+
+// How many popup menus and message boxes are running their loops; a front
+// end that brings input only when told (the headless one) is told then.
+int ModalLoopDepth();
 
 // The system's clocks, for front ends on a real display.
 uint64_t SystemMonotonicMs();
