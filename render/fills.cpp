@@ -1,7 +1,19 @@
 // Direct pixel fills of the back buffer: bevelled frames, four-corner
 // gradients and the alpha pass. They write dibbits without going through GDI,
 // after one GdiFlush so that queued GDI drawing has landed first.
+//
+// The fills carry most of a frame's pixels, so their inner loops are plain
+// integer work, sixteen bytes at a time where the processor has SSE2; every
+// pixel is the one the direct per-pixel formulation gives.
 #include "render/render.h"
+#include "render/fill_kernels.h"
+
+#include <cstring>
+#include <cwchar>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 uint32_t ColourToPixel(COLORREF colour)
 {
@@ -19,10 +31,36 @@ static uint32_t *PixelRow(const RECT *rect, int32_t row)
            rect->left;
 }
 
+// row[0, count) = pixel. The C library's wide-character fill is a 32-bit
+// fill where wchar_t has 32 bits, and uses the widest stores the processor
+// has; elsewhere sixteen bytes at a time.
+static void Fill32(uint32_t *row, int32_t count, uint32_t pixel)
+{
+#if defined(__GLIBC__) && WCHAR_MAX > 0xFFFF
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a 32-bit wchar_t");
+    wmemset((wchar_t *)row, (wchar_t)pixel, (size_t)count);
+#else
+    int32_t j = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32((int)pixel);
+    for (; j + 8 <= count; j += 8) {
+        _mm_storeu_si128((__m128i *)(row + j), four);
+        _mm_storeu_si128((__m128i *)(row + j + 4), four);
+    }
+    if (j + 4 <= count) {
+        _mm_storeu_si128((__m128i *)(row + j), four);
+        j += 4;
+    }
+#endif
+    for (; j < count; j++)
+        row[j] = pixel;
+#endif
+}
+
 static void FillRun(uint32_t *row, int32_t from, int32_t to, uint32_t pixel)
 {
-    for (int32_t j = from; j < to; j++)
-        row[j] = pixel;
+    if (to > from)
+        Fill32(row + from, to - from, pixel);
 }
 
 static int32_t Clamp(int32_t value, int32_t low, int32_t high)
@@ -61,6 +99,286 @@ void FillBevel(const RECT *rect, int32_t band, COLORREF topLeft, COLORREF bottom
     }
 }
 
+// ---- Gradient channels ----------------------------------------------------
+
+namespace {
+
+// floor(255 v), exactly, for v >= 0 with 255 v below 2^53.
+// p = 255 v rounded to double and k = trunc(p). When the exact product P is
+// at least k, k is the floor. P < k happens only when the product rounded up
+// onto the integer k; below 2^53 a double's last place is at most 1, so then
+// k - 1/2 <= P < k and the floor is k - 1. That case is told by
+// 256 v - k = v - (k - P) < v, computed without rounding: 256 v is a
+// power-of-two scaling, and k/2 <= 256 v <= 2k (Sterbenz). When P >= k,
+// 256 v - k >= v exactly, and rounding is monotonic, so the computed
+// difference is not below v either.
+inline int64_t FloorOf255Times(double v)
+{
+    const double p = 255.0 * v;
+    const int64_t k = (int64_t)p;
+    return k - (int64_t)(256.0 * v - (double)k < v);
+}
+
+}  // namespace
+
+uint32_t ExactChannel(double v)
+{
+    // Truncation is odd: a negative value mirrors the positive one.
+    const int64_t t = v >= 0 ? FloorOf255Times(v) : -FloorOf255Times(-v);
+    return (uint32_t)t & 0xFF;
+}
+
+namespace {
+
+constexpr int64_t SIGNIFICAND_LOW = int64_t(1) << 52;
+constexpr int64_t SIGNIFICAND_HIGH = int64_t(1) << 53;
+
+double FromBits(uint64_t bits)
+{
+    double d;
+    memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+uint64_t ToBits(double d)
+{
+    uint64_t bits;
+    memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+// One channel along a gradient row: x_0 = start, x_{j+1} = x_j + step
+// rounded to double, and pixel j gets ExactChannel(x_j).
+//
+// While x stays in one binade [2^E, 2^(E+1)) all doubles there are the
+// multiples X u of one unit u = 2^(E-52), 2^52 <= X < 2^53, and x + step
+// rounds to (X + d) u with one fixed integer d: the nearest integer to
+// step / u, or, on a tie, the even one of the two (ties go to the even
+// significand, and from an even X every result is even again). So the
+// values are an exact arithmetic progression X, X + d, X + 2d, ... and
+// floor(255 x) = (255 X) >> (52 - E): integers only, without the serial
+// chain of additions, and constant over long runs of pixels.
+struct ChannelWalk {
+    double x;  // the next pixel's value while no progression runs
+    double step;
+    // A running progression: the next `left` pixels take the values
+    // (a + m * increment) >> shift, negated when negative.
+    uint64_t a;
+    int64_t increment;
+    int shift;
+    bool negative;
+    int64_t left;
+    double after;  // x once the progression is used up
+};
+
+// Sets up the progression that starts at w.x, or returns false when the
+// next pixel must be taken by a plain addition (zero, tiny or huge values,
+// a binade's edge, a first tie step from an odd significand).
+bool StartProgression(ChannelWalk &w)
+{
+    // Rounding to nearest is symmetric: a negative run is the mirror of a
+    // positive one with the step negated.
+    const bool negative = w.x < 0;
+    const double x = negative ? -w.x : w.x;
+    const double s = negative ? -w.step : w.step;
+    const uint64_t bits = ToBits(x);
+    const int exponent = (int)(bits >> 52);  // also rejects -0 and NaN
+    if (exponent < 64 || exponent > 1030)
+        return false;
+    const int shift = 1075 - exponent;  // x = X 2^-shift, 45 <= shift <= 1011
+    const int64_t X = (int64_t)((bits & (uint64_t)(SIGNIFICAND_LOW - 1)) | SIGNIFICAND_LOW);
+    // The step in units of u: a power-of-two scaling, exact.
+    const double units = s * FromBits((uint64_t)(1023 + shift) << 52);
+    if (!(units > -(double)SIGNIFICAND_LOW && units < (double)SIGNIFICAND_LOW))
+        return false;
+    int64_t whole = (int64_t)units;
+    if ((double)whole > units)
+        whole--;
+    const double fraction = units - (double)whole;  // exact: units' own low bits
+    int64_t d;
+    if (fraction < 0.5) {
+        d = whole;
+    } else if (fraction > 0.5) {
+        d = whole + 1;
+    } else {
+        if (X & 1)
+            return false;
+        d = (whole & 1) ? whole + 1 : whole;
+    }
+    // Steps whose exact sum (X_m + units, within half a unit of X_m + d)
+    // stays inside [2^52, 2^53), with a unit to spare on either side.
+    int64_t count;
+    if (d > 0)
+        count = (SIGNIFICAND_HIGH - 1 - X) / d;
+    else if (d < 0)
+        count = (X - SIGNIFICAND_LOW - 1) / -d;
+    else
+        count = X > SIGNIFICAND_LOW ? INT64_MAX : 0;
+    if (count <= 0)
+        return false;
+    const int64_t last = d == 0 ? X : X + count * d;
+    const double end =
+        FromBits(((uint64_t)exponent << 52) | ((uint64_t)last & (uint64_t)(SIGNIFICAND_LOW - 1)));
+    w.a = (uint64_t)(255 * X);
+    w.increment = 255 * d;
+    w.shift = shift;
+    w.negative = negative;
+    w.left = count;
+    w.after = negative ? -end : end;
+    return true;
+}
+
+inline uint8_t ChannelByte(const ChannelWalk &w, uint64_t floorValue)
+{
+    return (uint8_t)(w.negative ? 0u - (uint32_t)floorValue : (uint32_t)floorValue);
+}
+
+// Bytes are written sixteen at a time: channel buffers have that much room
+// past their end, and a later run overwrites what one ran over.
+constexpr int32_t SLACK = 16;
+
+inline void StoreRun(uint8_t *out, uint8_t value, uint64_t length, int64_t room)
+{
+    if (length <= (uint64_t)SLACK) {
+        const uint64_t eight = value * 0x0101010101010101ull;
+        memcpy(out, &eight, 8);
+        memcpy(out + 8, &eight, 8);
+    } else {
+        memset(out, value, (size_t)((int64_t)length < room ? (int64_t)length : room));
+    }
+}
+
+// The next n values of w's running progression; out has SLACK bytes of room
+// beyond n.
+void EmitProgression(ChannelWalk &w, uint8_t *out, int32_t n)
+{
+    w.left -= n;
+    const uint64_t a = w.a;
+    const uint64_t magnitude = (uint64_t)(w.increment < 0 ? -w.increment : w.increment);
+    w.a = a + (uint64_t)w.increment * (uint64_t)n;  // modulo 2^64, exact in the end
+    // 255 X < 2^61: from a shift of 61 on, the floor is 0.
+    if (w.shift >= 61 || magnitude == 0) {
+        memset(out, w.shift >= 61 ? 0 : ChannelByte(w, a >> w.shift), (size_t)n);
+        return;
+    }
+    const int shift = w.shift;
+    const uint64_t unit = uint64_t(1) << shift;
+    // Runs of one value, each 'per' or 'per + 1' pixels long after the first:
+    // the value moves by one between runs.
+    const uint64_t per = unit / magnitude;
+    if (per < 6) {
+        // Short runs: value by value.
+        uint64_t at = a;
+        const uint64_t increment = (uint64_t)w.increment;
+        if (w.negative) {
+            for (int32_t i = 0; i < n; i++, at += increment)
+                out[i] = (uint8_t)(0u - (uint32_t)(at >> shift));
+        } else {
+            for (int32_t i = 0; i < n; i++, at += increment)
+                out[i] = (uint8_t)(at >> shift);
+        }
+        return;
+    }
+    const uint64_t shortSpan = per * magnitude;
+    const uint64_t longSpan = shortSpan + magnitude;
+    uint64_t value = a >> shift;
+    int64_t i = 0;
+    if (w.increment > 0) {
+        // Distance to the next multiple of unit, in (0, unit].
+        uint64_t distance = ((value + 1) << shift) - a;
+        uint64_t length = (distance + magnitude - 1) / magnitude;
+        uint64_t span = length * magnitude;
+        for (;;) {
+            StoreRun(out + i, ChannelByte(w, value), length, n - i);
+            i += (int64_t)length;
+            if (i >= n)
+                return;
+            value++;
+            distance = distance + unit - span;
+            const bool longer = distance > shortSpan;
+            length = per + longer;
+            span = longer ? longSpan : shortSpan;
+        }
+    } else {
+        // Height above the current multiple of unit, in [0, unit).
+        uint64_t height = a - (value << shift);
+        uint64_t length = height / magnitude + 1;
+        uint64_t span = length * magnitude;
+        for (;;) {
+            StoreRun(out + i, ChannelByte(w, value), length, n - i);
+            i += (int64_t)length;
+            if (i >= n)
+                return;
+            value--;
+            height = height + unit - span;
+            const bool longer = height >= shortSpan;
+            length = per + longer;
+            span = longer ? longSpan : shortSpan;
+        }
+    }
+}
+
+// The next n channel values of the walk; out has SLACK bytes of room beyond n.
+void EmitChannel(ChannelWalk &w, uint8_t *out, int32_t n)
+{
+    int32_t i = 0;
+    while (i < n) {
+        if (w.left == 0 && !StartProgression(w)) {
+            out[i++] = (uint8_t)ExactChannel(w.x);
+            w.x += w.step;
+            continue;
+        }
+        const int32_t take = w.left < (int64_t)(n - i) ? (int32_t)w.left : n - i;
+        EmitProgression(w, out + i, take);
+        i += take;
+        if (w.left == 0)
+            w.x = w.after;
+    }
+}
+
+// row[j] = red[j] << 16 | green[j] << 8 | blue[j].
+void Interleave(const uint8_t *red, const uint8_t *green, const uint8_t *blue, uint32_t *row,
+                int32_t n)
+{
+    int32_t j = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; j + 16 <= n; j += 16) {
+        const __m128i r = _mm_loadu_si128((const __m128i *)(red + j));
+        const __m128i g = _mm_loadu_si128((const __m128i *)(green + j));
+        const __m128i b = _mm_loadu_si128((const __m128i *)(blue + j));
+        const __m128i bgLow = _mm_unpacklo_epi8(b, g);
+        const __m128i bgHigh = _mm_unpackhi_epi8(b, g);
+        const __m128i rLow = _mm_unpacklo_epi8(r, zero);
+        const __m128i rHigh = _mm_unpackhi_epi8(r, zero);
+        _mm_storeu_si128((__m128i *)(row + j), _mm_unpacklo_epi16(bgLow, rLow));
+        _mm_storeu_si128((__m128i *)(row + j + 4), _mm_unpackhi_epi16(bgLow, rLow));
+        _mm_storeu_si128((__m128i *)(row + j + 8), _mm_unpacklo_epi16(bgHigh, rHigh));
+        _mm_storeu_si128((__m128i *)(row + j + 12), _mm_unpackhi_epi16(bgHigh, rHigh));
+    }
+#endif
+    for (; j < n; j++)
+        row[j] = (uint32_t)red[j] << 16 | (uint32_t)green[j] << 8 | blue[j];
+}
+
+// Pixels are made a chunk at a time, in buffers on the stack.
+constexpr int32_t CHUNK = 1024;
+
+}  // namespace
+
+void ChannelRowValues(double start, double step, int32_t count, uint8_t *out)
+{
+    ChannelWalk walk{};
+    walk.x = start;
+    walk.step = step;
+    uint8_t values[CHUNK + SLACK];
+    for (int32_t j = 0; j < count; j += CHUNK) {
+        const int32_t n = count - j < CHUNK ? count - j : CHUNK;
+        EmitChannel(walk, values, n);
+        memcpy(out + j, values, (size_t)n);
+    }
+}
+
 struct Triple {
     double r, g, b;
 };
@@ -74,16 +392,9 @@ static Triple Fractions(COLORREF colour)
     return t;
 }
 
-// The integer part of the exact product 255 x v: a double times 255 fits a
-// 64-bit significand, so the extended product is exact.
-static uint32_t Channel(double v)
-{
-    return (uint32_t)(int64_t)(255.0L * (ext)v) & 0xFF;
-}
-
 static uint32_t TripleToPixel(const Triple &t)
 {
-    return (Channel(t.r) << 16) | (Channel(t.g) << 8) | Channel(t.b);
+    return (ExactChannel(t.r) << 16) | (ExactChannel(t.g) << 8) | ExactChannel(t.b);
 }
 
 static Triple Step(const Triple &from, const Triple &to, double reciprocal)
@@ -100,6 +411,26 @@ static void Advance(Triple *t, const Triple &step)
     t->r += step.r;
     t->g += step.g;
     t->b += step.b;
+}
+
+// One row: start at the first pixel, each next pixel step further.
+static void GradientRow(uint32_t *row, int32_t W, const Triple &start, const Triple &step)
+{
+    ChannelWalk red{}, green{}, blue{};
+    red.x = start.r;
+    red.step = step.r;
+    green.x = start.g;
+    green.step = step.g;
+    blue.x = start.b;
+    blue.step = step.b;
+    alignas(16) uint8_t r[CHUNK + SLACK], g[CHUNK + SLACK], b[CHUNK + SLACK];
+    for (int32_t j = 0; j < W; j += CHUNK) {
+        const int32_t n = W - j < CHUNK ? W - j : CHUNK;
+        EmitChannel(red, r, n);
+        EmitChannel(green, g, n);
+        EmitChannel(blue, b, n);
+        Interleave(r, g, b, row + j, n);
+    }
 }
 
 void FillGradient(const RECT *rect, COLORREF topLeft, COLORREF topRight, COLORREF bottomLeft,
@@ -121,7 +452,7 @@ void FillGradient(const RECT *rect, COLORREF topLeft, COLORREF topRight, COLORRE
         const Triple rowStep = Step(left, bottomLeftF, perRow);
         GdiFlush();
         for (int32_t i = 0; i < H; i++) {
-            FillRun(PixelRow(rect, i), 0, W, TripleToPixel(left));
+            Fill32(PixelRow(rect, i), W, TripleToPixel(left));
             Advance(&left, rowStep);
         }
         return;
@@ -132,13 +463,7 @@ void FillGradient(const RECT *rect, COLORREF topLeft, COLORREF topRight, COLORRE
     const Triple rightStep = Step(right, bottomRightF, perRow);
     GdiFlush();
     for (int32_t i = 0; i < H; i++) {
-        uint32_t *row = PixelRow(rect, i);
-        Triple running = left;
-        const Triple columnStep = Step(left, right, perColumn);
-        for (int32_t j = 0; j < W; j++) {
-            row[j] = TripleToPixel(running);
-            Advance(&running, columnStep);
-        }
+        GradientRow(PixelRow(rect, i), W, left, Step(left, right, perColumn));
         Advance(&left, leftStep);
         Advance(&right, rightStep);
     }
@@ -156,14 +481,38 @@ void ApplyAlpha(const RECT *rect, uint32_t alpha, int32_t opaque)
     if (a == 255 || opaque) {
         for (int32_t i = 0; i < H; i++) {
             uint32_t *row = PixelRow(rect, i);
-            for (int32_t j = 0; j < W; j++)
+            int32_t j = 0;
+#if defined(__SSE2__)
+            const __m128i top = _mm_set1_epi32((int)0xFF000000u);
+            for (; j + 4 <= W; j += 4) {
+                __m128i *at = (__m128i *)(row + j);
+                _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at), top));
+            }
+#endif
+            for (; j < W; j++)
                 row[j] |= 0xFF000000u;
         }
         return;
     }
     for (int32_t i = 0; i < H; i++) {
         uint32_t *row = PixelRow(rect, i);
-        for (int32_t j = 0; j < W; j++) {
+        int32_t j = 0;
+#if defined(__SSE2__)
+        // Each byte times a fits sixteen bits; the alpha byte is replaced.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i factor = _mm_set1_epi16((short)a);
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i top = _mm_set1_epi32((int)alphaBits);
+        for (; j + 4 <= W; j += 4) {
+            __m128i *at = (__m128i *)(row + j);
+            const __m128i p = _mm_loadu_si128(at);
+            const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), factor), 8);
+            const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), factor), 8);
+            const __m128i scaled = _mm_packus_epi16(low, high);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(scaled, colour), top));
+        }
+#endif
+        for (; j < W; j++) {
             uint32_t p = row[j];
             uint32_t red = (((p >> 16) & 0xFF) * a) >> 8;
             uint32_t green = (((p >> 8) & 0xFF) * a) >> 8;

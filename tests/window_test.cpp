@@ -797,16 +797,18 @@ TEST_F(WindowTest, MouseInputIsHitTestedThenDelivered)
     EXPECT_EQ(where.x, 15);
     EXPECT_EQ(where.y, 26);
 
-    // A caption press starts the system's move.
+    // A caption press starts the system's move, which the release ends.
     handler = [](HWND, UINT m, WPARAM, LPARAM, LRESULT *result) {
         *result = HTCAPTION;
         return m == WM_NCHITTEST;
     };
     logged.clear();
     HeadlessMouse(hwnd, WM_LBUTTONDOWN, 5, 6, 0x0001);
+    HeadlessMouse(hwnd, WM_LBUTTONUP, 5, 6, 0);
     Pump(0);
     EXPECT_EQ(logged, (Log{"WM_NCHITTEST 15,26", "WM_SETCURSOR 2 513", "WM_NCLBUTTONDOWN 2 15,26",
-                           "WM_SYSCOMMAND 61458"}));
+                           "WM_SYSCOMMAND 61458", "WM_GETMINMAXINFO", "message 561",
+                           "WM_CAPTURECHANGED", "message 562"}));
 }
 
 TEST_F(WindowTest, CaptureSendsAllMouseInputToTheCapturingWindow)

@@ -16,7 +16,7 @@ static LRESULT EraseWithClassBrush(Window *window, HDC hdc)
     return 1;
 }
 
-static LPCSTR CursorForHit(int hit)
+LPCSTR CursorForHit(int hit)
 {
     switch (hit) {
     case 10:  // HTLEFT
@@ -81,10 +81,7 @@ static LRESULT SystemCommand(HWND hwnd, WPARAM command)
     switch (command & 0xFFF0) {
     case SC_CLOSE: return SendMessageA(hwnd, WM_CLOSE, 0, 0);
     case SC_MOVE:
-    case SC_SIZE:
-        // The modal move/size loop (WM_ENTERSIZEMOVE, WM_SIZING, WM_EXITSIZEMOVE)
-        // belongs here; until it exists the command does nothing.
-        return 0;
+    case SC_SIZE: return RunMoveSizeLoop(hwnd, command);
     default: return 0;
     }
 }

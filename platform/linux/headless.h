@@ -6,6 +6,8 @@
 #include "win32_user.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 // Selects the headless front end after destroying whatever the window manager
@@ -40,6 +42,10 @@ void HeadlessCloseRequest(HWND hwnd);
 void HeadlessUserPlace(HWND hwnd, const RECT &rect);
 void HeadlessFocus(HWND hwnd, bool focused);
 void HeadlessExpose(HWND hwnd, const RECT &area);
+// The display goes away, as an X server that stops: from then on the front
+// end records nothing of what windows show or where they are (windows still
+// come and go in its records), and its next wait ends the session.
+void HeadlessLoseDisplay();
 
 // What the front end was last told of a window.
 struct HeadlessWindowState {
@@ -69,3 +75,77 @@ HeadlessPicture HeadlessPresented(HWND hwnd);
 // pointer grab.
 int HeadlessCursorShape();
 HWND HeadlessPointerGrab();
+
+// Input for a modal loop (a move or size by mouse, say), which runs inside a
+// message the test's pump dispatched, so the test cannot inject input then.
+// Each step comes when the window manager next waits for input, stepMs of
+// virtual time after the step before (the first stepMs after the wait
+// began), so timers fall due and windows paint between steps. A minute of
+// virtual time spent waiting with no step left aborts the test, which would
+// otherwise wait for ever.
+struct HeadlessStep {
+    UINT message = 0;      // a mouse message, or WM_KEYDOWN / WM_KEYUP
+    int x = 0;             // mouse steps: the pointer, screen coordinates
+    int y = 0;
+    WPARAM keys = 0;       // mouse steps: the MK_* state after the event
+    UINT virtualKey = 0;   // key steps
+};
+void HeadlessQueueInput(HWND hwnd, const std::vector<HeadlessStep> &steps, uint64_t stepMs = 16);
+// Steps still to come.
+size_t HeadlessQueuedInput();
+
+// Popup menus and message boxes run loops of their own that wait for input.
+// The handler, when set, is called each time one of them waits: it may look
+// at HeadlessMenu or HeadlessMessageBox and inject input (to any window: an
+// open menu takes every key, and the mouse through its capture), or do
+// nothing and let the clock go on to the next timer.
+void HeadlessSetModalHandler(std::function<void()> handler);
+
+// The open popup menu as it is shown.
+struct HeadlessMenuItem {
+    UINT id = 0;
+    std::basic_string<WCHAR> text;  // with its '&' mnemonic marks
+    bool checked = false;
+    bool grayed = false;
+    RECT rect{};  // the item's row, in the menu's client coordinates
+};
+struct HeadlessMenuState {
+    bool open = false;
+    HWND hwnd = nullptr;
+    RECT rect{};  // screen coordinates
+    std::vector<HeadlessMenuItem> items;
+    int highlighted = -1;  // an index into items, or -1
+};
+HeadlessMenuState HeadlessMenu();
+
+// The innermost open message box.
+struct HeadlessMessageBoxState {
+    bool open = false;
+    HWND hwnd = nullptr;
+    HWND owner = nullptr;
+    std::string caption;
+    std::vector<std::string> lines;
+    RECT rect{};      // screen coordinates
+    RECT okButton{};  // client coordinates
+    bool informationMark = false;
+};
+HeadlessMessageBoxState HeadlessMessageBox();
+
+// The window the keyboard is grabbed for (an open menu's), or null.
+HWND HeadlessKeyboardGrab();
+
+// The notification area. It is there unless a test takes it away; taken
+// away, its icons leave it, and they dock again when it comes back. Docked
+// icons sit in a row of 24 x 24 slots from the screen's bottom-right corner.
+void HeadlessSetTrayAvailable(bool available);
+struct HeadlessTrayIconState {
+    bool added = false;  // the program's icon exists
+    bool docked = false;
+    RECT rect{};         // screen coordinates, while docked
+    std::string tip;
+    HICON icon = nullptr;
+};
+HeadlessTrayIconState HeadlessTrayIcon(HWND owner, UINT id);
+// A button or a move on a docked icon, with the pointer at its centre:
+// WM_MOUSEMOVE or a WM_*BUTTONDOWN / WM_*BUTTONUP.
+void HeadlessTrayMouse(HWND owner, UINT id, UINT message);

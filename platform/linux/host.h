@@ -78,6 +78,9 @@ void ResetWindowManager();
 // Opens the X11 front end on $DISPLAY and selects it; on failure says why in
 // one line and returns false.
 bool OpenX11Host(std::string *failure);
+// Whether the X11 front end lost its connection to the display; from then on
+// it sends nothing to X and the windows live on in the layer alone.
+bool X11DisplayLost();
 
 // The MK_* key state of mouse messages.
 #define MK_LBUTTON 0x0001
@@ -97,6 +100,10 @@ void HostCloseRequested(HWND hwnd);
 void HostExposed(HWND hwnd, const RECT *area);
 void HostMovedOrResized(HWND hwnd, const RECT *screenRect);
 void HostFocusChanged(HWND hwnd, bool focused);
+// The session ends (a signal of session_end.h came, or the display went
+// away): WM_QUERYENDSESSION, then WM_ENDSESSION(TRUE), to every window, and
+// the loop ends. Front ends call it from their wait.
+void HostEndSession();
 // A button or a move on a notification-area icon: message is WM_MOUSEMOVE or
 // a WM_*BUTTONDOWN / WM_*BUTTONUP; screen is the pointer's position.
 void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen);

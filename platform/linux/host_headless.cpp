@@ -1,10 +1,13 @@
 // The headless front end: windows kept in memory, a clock that moves only
 // when told, and input that tests inject.
 #include "headless.h"
+#include "headless_shell.h"
 #include "host.h"
+#include "session_end.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 
 struct HeadlessRecord {
@@ -24,6 +27,22 @@ static POINT pointer;
 // A test whose loop would dispatch for ever (a window that never validates,
 // say) stops here instead of hanging.
 static const unsigned MAX_DISPATCHES_PER_PUMP = 1000000;
+
+// Input queued for modal loops, and how long waits have gone without any.
+struct ScriptedStep {
+    HWND hwnd;
+    HeadlessStep step;
+};
+static std::deque<ScriptedStep> script;
+static uint64_t stepms;
+static bool stepdue;     // nextstep holds the time the next step comes
+static uint64_t nextstep;
+static uint64_t idlewaited;
+static const uint64_t MAX_IDLE_WAIT_MS = 60000;
+
+// The display "went away" (HeadlessLoseDisplay): it is told nothing more.
+static bool displaylost;
+static bool lossdelivered;
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 static int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day)
@@ -108,6 +127,8 @@ static void RecordDestruction(HostWindow *window)
 
 static void RecordPlacement(HostWindow *window)
 {
+    if (displaylost)
+        return;
     HeadlessWindowState &state = Find(window->hwnd)->state;
     state.rect = window->rect;
     state.placements++;
@@ -115,21 +136,29 @@ static void RecordPlacement(HostWindow *window)
 
 static void RecordVisibility(HostWindow *window)
 {
+    if (displaylost)
+        return;
     Find(window->hwnd)->state.visible = window->visible;
 }
 
 static void RecordTopmost(HostWindow *window)
 {
+    if (displaylost)
+        return;
     Find(window->hwnd)->state.topmost = window->topmost;
 }
 
 static void RecordRaise(HostWindow *window)
 {
+    if (displaylost)
+        return;
     Find(window->hwnd)->state.raises++;
 }
 
 static void RecordPresentation(HostWindow *window, const RECT *area)
 {
+    if (displaylost)
+        return;
     HeadlessPicture &picture = Find(window->hwnd)->picture;
     picture.width = window->width;
     picture.height = window->height;
@@ -159,11 +188,66 @@ static void AdvanceClock(uint64_t ms)
     localms += (int64_t)ms;
 }
 
+static void DeliverStep(const ScriptedStep &scripted)
+{
+    HeadlessRecord *record = Find(scripted.hwnd);
+    if (!record)
+        return;  // the window is gone, and what was meant for it with it
+    const HeadlessStep &step = scripted.step;
+    if (step.message == WM_KEYDOWN || step.message == WM_KEYUP) {
+        HostKeyInput(scripted.hwnd, step.message == WM_KEYDOWN, false, step.virtualKey, 0, 0);
+        return;
+    }
+    pointer = POINT{step.x, step.y};
+    const RECT &rect = record->window->rect;
+    HostMouseInput(scripted.hwnd, step.message, step.x - rect.left, step.y - rect.top, step.keys,
+                   0);
+}
+
+// Waits until the next scripted step or the timeout, whichever is first.
+static void WaitForStep(int64_t timeoutMs)
+{
+    if (!stepdue) {
+        nextstep = ticks + stepms;
+        stepdue = true;
+    }
+    if (timeoutMs >= 0 && ticks + (uint64_t)timeoutMs < nextstep) {
+        AdvanceClock((uint64_t)timeoutMs);
+        return;
+    }
+    AdvanceClock(nextstep > ticks ? nextstep - ticks : 0);
+    ScriptedStep next = script.front();
+    script.pop_front();
+    stepdue = false;
+    idlewaited = 0;
+    DeliverStep(next);
+}
+
 static void Wait(int64_t timeoutMs)
 {
+    // As the X11 front end's wait: a session-end signal or the lost display.
+    if (SessionEndSignalled() || (displaylost && !lossdelivered)) {
+        lossdelivered = displaylost;
+        HostEndSession();
+        return;
+    }
+    if (HeadlessModalWait(timeoutMs))
+        return;
+    if (timeoutMs == 0)
+        return;
+    if (!script.empty()) {
+        WaitForStep(timeoutMs);
+        return;
+    }
     if (timeoutMs < 0) {
         fprintf(stderr, "headless: GetMessageA would wait for ever: nothing is queued and no "
                         "timer is set\n");
+        abort();
+    }
+    idlewaited += (uint64_t)timeoutMs;
+    if (idlewaited > MAX_IDLE_WAIT_MS) {
+        fprintf(stderr, "headless: a loop has waited a minute of virtual time for input that "
+                        "nobody queued (HeadlessQueueInput)\n");
         abort();
     }
     AdvanceClock((uint64_t)timeoutMs);
@@ -184,17 +268,25 @@ static const Host HEADLESS = {
     CapturePointer,
     CursorPos,
     Wait,
+    HeadlessGrabKeyboard,
+    HeadlessAddTrayIcon,
+    HeadlessRemoveTrayIcon,
 };
 
 void HeadlessReset()
 {
     ResetWindowManager();
+    ResetHeadlessShell();
     records.clear();
     ticks = 0;
     localms = DaysFromCivil(2000, 1, 1) * 86400000;
     cursorshape = 0;
     pointergrab = nullptr;
     pointer = POINT{};
+    script.clear();
+    stepdue = false;
+    idlewaited = 0;
+    displaylost = lossdelivered = false;
 }
 
 void HeadlessStart(int screenWidth, int screenHeight)
@@ -231,6 +323,7 @@ void HeadlessAdvance(uint64_t ms)
 bool HeadlessPumpUntil(uint64_t until, int *quitCode)
 {
     unsigned dispatched = 0;
+    idlewaited = 0;
     for (;;) {
         MSG msg;
         // A handler may let time pass; past `until` the pump stops.
@@ -326,4 +419,27 @@ int HeadlessCursorShape()
 HWND HeadlessPointerGrab()
 {
     return pointergrab;
+}
+
+void HeadlessQueueInput(HWND hwnd, const std::vector<HeadlessStep> &steps, uint64_t stepMs)
+{
+    for (const HeadlessStep &step : steps)
+        script.push_back(ScriptedStep{hwnd, step});
+    stepms = stepMs;
+    idlewaited = 0;
+}
+
+size_t HeadlessQueuedInput()
+{
+    return script.size();
+}
+
+void SetHeadlessPointer(POINT screen)
+{
+    pointer = screen;
+}
+
+void HeadlessLoseDisplay()
+{
+    displaylost = true;
 }

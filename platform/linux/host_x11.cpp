@@ -1,14 +1,15 @@
 // The X11 front end: a real window per window, borderless and without a
 // taskbar or pager entry, kept above others while topmost, on a 32-bit ARGB
 // visual where there is one so that a compositor can blend it.
+#include "session_end.h"
 #include "x11_host.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
-#include <X11/cursorfont.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@
 
 X11Display x11;
 
-// Never destroyed: the process may exit from the I/O error handler.
+// Never destroyed: the process may exit with its windows open.
 static std::map<::Window, X11Window *> &windows = *new std::map<::Window, X11Window *>;
 static int trappedError;
 static bool trapping;
@@ -28,6 +29,8 @@ static bool trapping;
 static int wantedcursor = -1;
 static int showncursor = -1;
 static std::map<int, Cursor> cursors;
+static bool pointergrabbed;
+static const unsigned POINTER_GRAB_EVENTS = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 static const long MWM_HINTS_DECORATIONS = 1L << 1;
 
@@ -35,6 +38,14 @@ X11Window *FindX11Window(::Window window)
 {
     auto found = windows.find(window);
     return found == windows.end() ? nullptr : found->second;
+}
+
+X11Window *FindX11WindowOf(HWND hwnd)
+{
+    for (auto &entry : windows)
+        if (entry.second->host->hwnd == hwnd)
+            return entry.second;
+    return nullptr;
 }
 
 static int OnError(Display *, XErrorEvent *error)
@@ -50,14 +61,29 @@ static int OnError(Display *, XErrorEvent *error)
     return 0;
 }
 
+// The connection is gone. Xlib calls both handlers in turn; both return, so
+// that Xlib gives back control instead of exiting, and from then on the layer
+// sends X nothing. The next wait ends the session.
 static int OnIOError(Display *)
 {
-    fputs("daywane: lost the connection to the display\n", stderr);
-    exit(1);
+    x11.lost = true;
+    return 0;
+}
+
+static void OnIOErrorExit(Display *, void *)
+{
+    x11.lost = true;
+}
+
+bool X11DisplayLost()
+{
+    return x11.lost;
 }
 
 void TrapErrors()
 {
+    if (x11.lost)
+        return;
     XSync(x11.display, False);
     trappedError = 0;
     trapping = true;
@@ -65,6 +91,10 @@ void TrapErrors()
 
 int UntrapErrors()
 {
+    if (x11.lost) {
+        trapping = false;
+        return BadImplementation;
+    }
     XSync(x11.display, False);
     trapping = false;
     return trappedError;
@@ -198,37 +228,23 @@ static Cursor CursorFor(int shape)
     auto found = cursors.find(shape);
     if (found != cursors.end())
         return found->second;
-    Cursor cursor;
-    if (shape == 0) {
-        // No cursor: an empty one, as SetCursor(NULL) hides it.
-        static char empty[1] = {0};
-        Pixmap pixmap = XCreateBitmapFromData(x11.display, x11.root, empty, 1, 1);
-        XColor black{};
-        cursor = XCreatePixmapCursor(x11.display, pixmap, pixmap, &black, &black, 0, 0);
-        XFreePixmap(x11.display, pixmap);
-    } else {
-        unsigned glyph;
-        switch (shape) {
-        case 32642: glyph = XC_bottom_right_corner; break;  // IDC_SIZENWSE
-        case 32643: glyph = XC_bottom_left_corner; break;   // IDC_SIZENESW
-        case 32644: glyph = XC_sb_h_double_arrow; break;    // IDC_SIZEWE
-        case 32645: glyph = XC_sb_v_double_arrow; break;    // IDC_SIZENS
-        default: glyph = XC_left_ptr; break;                // IDC_ARROW
-        }
-        // Xlib takes these from the cursor theme where one is installed.
-        cursor = XCreateFontCursor(x11.display, glyph);
-    }
+    Cursor cursor = CreateX11Cursor(shape);
     cursors[shape] = cursor;
     return cursor;
 }
 
 static void ApplyCursor()
 {
+    if (x11.lost)
+        return;
     if (wantedcursor == showncursor || wantedcursor < 0)
         return;
     Cursor cursor = CursorFor(wantedcursor);
     for (auto &entry : windows)
         XDefineCursor(x11.display, entry.first, cursor);
+    // A grab shows its own cursor wherever the pointer goes.
+    if (pointergrabbed)
+        XChangeActivePointerGrab(x11.display, POINTER_GRAB_EVENTS, cursor, CurrentTime);
     showncursor = wantedcursor;
 }
 
@@ -257,6 +273,9 @@ static void RequestGeometry(X11Window *xw)
 
 static bool CreateX11Window(HostWindow *window)
 {
+    // Without a display a window lives in the layer alone.
+    if (x11.lost)
+        return true;
     RECT r = RootRect(window);
     XSetWindowAttributes attributes{};
     attributes.colormap = x11.colormap;
@@ -293,26 +312,33 @@ static void DestroyX11Window(HostWindow *window)
     if (!xw)
         return;
     FreeX11Image(xw);
-    XFreeGC(x11.display, xw->gc);
-    XDestroyWindow(x11.display, xw->window);
+    if (!x11.lost) {
+        XFreeGC(x11.display, xw->gc);
+        XDestroyWindow(x11.display, xw->window);
+        XFlush(x11.display);
+    }
     windows.erase(xw->window);
     delete xw;
     window->native = nullptr;
-    XFlush(x11.display);
 }
 
 static void PlaceX11Window(HostWindow *window)
 {
+    if (x11.lost)
+        return;
     RequestGeometry((X11Window *)window->native);
 }
 
 static void ShowX11Window(HostWindow *window)
 {
+    if (x11.lost)
+        return;
     X11Window *xw = (X11Window *)window->native;
     if (window->visible) {
         // A window manager reads the state and the position when it maps.
         SetStateProperty(xw);
         RequestGeometry(xw);
+        ApplyX11Role(xw);
         XMapRaised(x11.display, xw->window);
     } else {
         XWithdrawWindow(x11.display, xw->window, x11.screen);
@@ -322,6 +348,8 @@ static void ShowX11Window(HostWindow *window)
 
 static void SetX11Topmost(HostWindow *window)
 {
+    if (x11.lost)
+        return;
     X11Window *xw = (X11Window *)window->native;
     if (!window->visible) {
         SetStateProperty(xw);
@@ -343,6 +371,8 @@ static void SetX11Topmost(HostWindow *window)
 
 static void RaiseX11Window(HostWindow *window)
 {
+    if (x11.lost)
+        return;
     XRaiseWindow(x11.display, ((X11Window *)window->native)->window);
 }
 
@@ -353,47 +383,70 @@ static void SetX11Cursor(int shape)
 
 static void CaptureX11Pointer(HostWindow *window)
 {
+    if (x11.lost)
+        return;
     if (!window) {
+        pointergrabbed = false;
         XUngrabPointer(x11.display, CurrentTime);
         XFlush(x11.display);
         return;
     }
+    // The grab shows the cursor set last, even where the pointer runs ahead
+    // of the window (a size drag).
+    ApplyCursor();
+    Cursor cursor = showncursor >= 0 ? CursorFor(showncursor) : None;
     // Refused when another client holds the pointer; the capture stands in
     // the layer all the same, as on Windows.
-    XGrabPointer(x11.display, ((X11Window *)window->native)->window, False,
-                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
+    pointergrabbed = XGrabPointer(x11.display, ((X11Window *)window->native)->window, False,
+                                  POINTER_GRAB_EVENTS, GrabModeAsync, GrabModeAsync, None,
+                                  cursor, CurrentTime) == GrabSuccess;
     XFlush(x11.display);
 }
 
 static void X11CursorPos(POINT *point)
 {
+    // Without a display the pointer stays where it was last seen.
+    static POINT last;
     ::Window root, child;
-    int rootX = 0, rootY = 0, x, y;
+    int rootX, rootY, x, y;
     unsigned mask;
-    XQueryPointer(x11.display, x11.root, &root, &child, &rootX, &rootY, &x, &y, &mask);
-    *point = POINT{rootX - x11.primary.left, rootY - x11.primary.top};
+    if (!x11.lost &&
+        XQueryPointer(x11.display, x11.root, &root, &child, &rootX, &rootY, &x, &y, &mask))
+        last = POINT{rootX - x11.primary.left, rootY - x11.primary.top};
+    *point = last;
 }
 
 static void DeliverPending()
 {
-    while (XPending(x11.display)) {
+    while (!x11.lost && XPending(x11.display)) {
         XEvent event;
         XNextEvent(x11.display, &event);
         HandleX11Event(event);
     }
 }
 
+// A signal that ends the session, or the display gone: the end of session
+// reaches the windows, once for the loss.
+static bool SessionEnds()
+{
+    return SessionEndSignalled() || (x11.lost && !x11.lossDelivered);
+}
+
 static void Wait(int64_t timeoutMs)
 {
     ApplyCursor();
     DeliverPending();
-    if (timeoutMs == 0)
-        return;
-    pollfd connection{ConnectionNumber(x11.display), POLLIN, 0};
-    int timeout = timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs);
-    poll(&connection, 1, timeout);
-    DeliverPending();
+    if (timeoutMs != 0 && !SessionEnds()) {
+        pollfd watched[2] = {{x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
+                             {SessionEndSignalFd(), POLLIN, 0}};
+        int timeout = timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs);
+        poll(watched, 2, timeout);
+        DeliverPending();
+    }
+    if (SessionEnds()) {
+        x11.lossDelivered = x11.lost;
+        HostEndSession();
+    }
 }
 
 static const Host X11_HOST = {
@@ -411,6 +464,9 @@ static const Host X11_HOST = {
     CaptureX11Pointer,
     X11CursorPos,
     Wait,
+    GrabX11Keyboard,
+    AddX11TrayIcon,
+    RemoveX11TrayIcon,
 };
 
 bool OpenX11Host(std::string *failure)
@@ -418,8 +474,9 @@ bool OpenX11Host(std::string *failure)
     const char *name = XDisplayName(nullptr);
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
-        *failure = std::string("cannot open display ") + (name && *name ? name : ":0") +
-                   " (set DISPLAY)";
+        // Xlib tries no display of its own choosing when DISPLAY is unset.
+        *failure = name && *name ? std::string("cannot open display ") + name
+                                 : std::string("no display to show on: DISPLAY is not set");
         return false;
     }
     x11 = X11Display{};
@@ -428,6 +485,9 @@ bool OpenX11Host(std::string *failure)
     x11.root = RootWindow(display, x11.screen);
     XSetErrorHandler(OnError);
     XSetIOErrorHandler(OnIOError);
+    XSetIOErrorExitHandler(display, OnIOErrorExit, nullptr);
+    // A write to a server that went away fails instead of killing the process.
+    signal(SIGPIPE, SIG_IGN);
     // A held key repeats its press without releases in between, as on Windows.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     ChooseVisual();

@@ -38,10 +38,16 @@ static std::deque<InputEvent> input;
 static POINT pointer;
 static LastPress lastpress;
 static LastKey lastkey;
+static RetrievedMouse retrieved;
 
 POINT LastPointerPosition()
 {
     return pointer;
+}
+
+RetrievedMouse RetrievedMouseState()
+{
+    return retrieved;
 }
 
 static bool IsMouseMessage(UINT message)
@@ -166,6 +172,9 @@ bool TakeInput(HWND filter, UINT first, UINT last, bool remove, MSG *out)
             return true;
         }
         input.erase(it);
+        // What the handler of this message sees as the pointer and buttons.
+        if (IsMouseMessage(event.message) || event.message == WM_MOUSEWHEEL)
+            retrieved = RetrievedMouse{event.screen, LOWORD(event.wParam)};
         if (IsMouseMessage(event.message)) {
             if (RouteMouse(event, out))
                 return true;
@@ -206,4 +215,5 @@ void ResetInput()
     pointer = POINT{};
     lastpress = LastPress{};
     lastkey = LastKey{};
+    retrieved = RetrievedMouse{};
 }

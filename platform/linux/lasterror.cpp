@@ -1,5 +1,6 @@
 // The layer reports failures of system calls through errno.
 #include "../extras.h"
+#include "lasterror.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,5 +8,8 @@
 
 void DescribeLastError(char *text, size_t size)
 {
-    snprintf(text, size, "%s", strerror(errno));
+    if (errno == ERROR_NOT_REGULAR_FILE)
+        snprintf(text, size, "%s", "not a regular file");
+    else
+        snprintf(text, size, "%s", strerror(errno));
 }

@@ -188,6 +188,11 @@ void PostQuitMessage(int exitCode)
     quitCode = exitCode;
 }
 
+bool QuitPending()
+{
+    return quitPending;
+}
+
 void HostCloseRequested(HWND hwnd)
 {
     PostMessageA(hwnd, WM_CLOSE, 0, 0);

@@ -1,36 +1,55 @@
 // Private-profile (INI) files. Reads and writes go to the file named, or,
 // once it exists, to the user's own copy that is made when the file's folder
 // cannot be written (a program installed in a system folder).
+#include "lasterror.h"
+#include "profile.h"
 #include "profile_edit.h"
 #include "profile_parse.h"
 #include "win32_kernel.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Settings files are tiny; anything beyond this is not a settings file.
+// Settings files are tiny; anything beyond this is not a settings file: it
+// reads as missing and is never written.
 static const size_t MAX_PROFILE_BYTES = 1 << 20;
 
+// Only a regular file is read: a FIFO would block until some writer came, a
+// device could stream for ever. O_NONBLOCK keeps the open itself from waiting.
 static bool ReadWholeFile(const char *path, std::string *out)
 {
-    FILE *file = fopen(path, "rb");
-    if (!file)
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        out->append(chunk, n);
-        if (out->size() > MAX_PROFILE_BYTES)
-            break;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0;
+    if (ok && !S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : ERROR_NOT_REGULAR_FILE;
+        ok = false;
     }
-    bool ok = !ferror(file);
+    char chunk[4096];
+    while (ok) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out->append(chunk, (size_t)n);
+        // Cut short, it would be written back cut short.
+        if (out->size() > MAX_PROFILE_BYTES) {
+            errno = EFBIG;
+            ok = false;
+        }
+    }
     int saved = errno;
-    fclose(file);
+    close(fd);
     errno = saved;
     return ok;
 }
@@ -69,17 +88,48 @@ static bool MakeFolders(const std::string &folder)
     return true;
 }
 
+// Where a write to path lands: path itself, or the end of its chain of
+// symbolic links, whether that exists yet or not (as open with O_CREAT goes).
+static bool WriteTarget(const char *path, std::string *target)
+{
+    std::string at = path;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat info;
+        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            *target = at;
+            return true;
+        }
+        char link[4096];
+        ssize_t n = readlink(at.c_str(), link, sizeof link);
+        if (n < 0)
+            return false;
+        if ((size_t)n == sizeof link) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::string next(link, (size_t)n);
+        size_t slash = at.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos)
+            next = at.substr(0, slash + 1) + next;
+        at = next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 // Writes contents beside the file and renames it over the old one, so that a
 // crash or a full disk never leaves a torn or empty file. The old file's
-// permissions are kept; a symbolic link is followed, not replaced.
+// permissions are kept; a symbolic link is followed, not replaced, even one
+// whose file does not exist yet.
 static bool ReplaceFile(const char *path, const std::string &contents)
 {
-    char resolved[4096];
-    std::string target = realpath(path, resolved) ? std::string(resolved) : std::string(path);
+    std::string target;
+    if (!WriteTarget(path, &target))
+        return false;
     struct stat old;
     bool hadFile = stat(target.c_str(), &old) == 0;
     if (hadFile && !S_ISREG(old.st_mode)) {
-        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        errno = S_ISDIR(old.st_mode) ? EISDIR : ERROR_NOT_REGULAR_FILE;
         return false;
     }
     std::string temporary = target + ".XXXXXX";
@@ -132,7 +182,14 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
     return (UINT)ParseProfileInt(value);
 }
 
-BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR path)
+static unsigned failedwrites;
+
+unsigned FailedProfileWrites()
+{
+    return failedwrites;
+}
+
+static BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR path)
 {
     if (!section || !path || !*path) {
         errno = EINVAL;
@@ -156,4 +213,12 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR path)
+{
+    if (WriteProfileString(section, key, value, path))
+        return TRUE;
+    failedwrites++;
+    return FALSE;
 }

@@ -25,11 +25,12 @@ void SampleShape(int width, int height, ShadeFunction shade, const void *context
                 }
             }
             const uint32_t n = SAMPLES * SAMPLES;
-            // Channels are premultiplied: the sum of colour x alpha over 255 per sample.
+            // Premultiplied: each channel is the mean of colour x alpha / 255.
+            const uint32_t scale = 255 * n;
             uint32_t pa = (a + n / 2) / n;
-            uint32_t pr = (r / 255 + n / 2) / n;
-            uint32_t pg = (g / 255 + n / 2) / n;
-            uint32_t pb = (b / 255 + n / 2) / n;
+            uint32_t pr = (r + scale / 2) / scale;
+            uint32_t pg = (g + scale / 2) / scale;
+            uint32_t pb = (b + scale / 2) / scale;
             pixels[(size_t)y * width + x] = pa << 24 | pr << 16 | pg << 8 | pb;
         }
     }

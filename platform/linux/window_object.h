@@ -25,6 +25,7 @@
 #define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
 #define SC_CLOSE 0xF060
+#define ENDSESSION_CRITICAL 0x40000000
 
 struct WindowClass {
     std::string name;
@@ -72,6 +73,8 @@ void ResetActivation();
 // Queue parts.
 void DropQueuedMessages(HWND hwnd);
 void ResetMessageQueue();
+// Whether PostQuitMessage was called and its WM_QUIT not yet retrieved.
+bool QuitPending();
 // Input waiting in the queue for retrieval; true when one was taken.
 bool TakeInput(HWND filter, UINT first, UINT last, bool remove, MSG *out);
 void DropInput(HWND hwnd);
@@ -80,6 +83,13 @@ void ResetInput();
 char TranslatedCharacter(const MSG *msg);
 // Where the pointer was last seen, in screen coordinates.
 POINT LastPointerPosition();
+// The pointer (screen coordinates) and the MK_* buttons as of the mouse
+// message retrieved last: the state its handler reasons about.
+struct RetrievedMouse {
+    POINT screen;
+    WPARAM buttons;
+};
+RetrievedMouse RetrievedMouseState();
 bool MessageInRange(UINT message, UINT first, UINT last);
 bool WindowMatchesFilter(HWND hwnd, HWND filter);
 
@@ -111,5 +121,11 @@ void MakeSurfaceOpaque(Window *window);
 // Cursor and capture.
 void ReleaseCaptureOf(HWND hwnd);
 void ResetCursorState();
+// The cursor the system shows over a hit-test code.
+LPCSTR CursorForHit(int hit);
+
+// The system's modal move (SC_MOVE) or size (SC_SIZE + a WMSZ_* edge) loop,
+// run by the default handling of WM_SYSCOMMAND until the button goes up.
+LRESULT RunMoveSizeLoop(HWND hwnd, WPARAM command);
 
 uint64_t NowMs();

@@ -101,8 +101,19 @@ static WPARAM KeysOf(unsigned state)
     return keys;
 }
 
+// Client coordinates of a pointer event, from its root position and where
+// the layer has the window: while the server has yet to carry out a move the
+// layer asked for, the event's own coordinates are relative to the old place,
+// and a window dragged by the pointer would shake.
+static POINT ClientPoint(const X11Window *xw, int rootX, int rootY)
+{
+    const RECT &r = xw->host->rect;
+    return POINT{rootX - x11.primary.left - r.left, rootY - x11.primary.top - r.top};
+}
+
 static void OnButton(X11Window *xw, const XButtonEvent &e, bool press)
 {
+    const POINT p = ClientPoint(xw, e.x_root, e.y_root);
     // X reports the button state before the event; Windows after it.
     WPARAM keys = KeysOf(e.state);
     UINT message;
@@ -114,13 +125,13 @@ static void OnButton(X11Window *xw, const XButtonEvent &e, bool press)
     case Button4:
     case Button5:
         if (press)
-            HostMouseInput(xw->host->hwnd, WM_MOUSEWHEEL, e.x, e.y, keys,
+            HostMouseInput(xw->host->hwnd, WM_MOUSEWHEEL, p.x, p.y, keys,
                            e.button == Button4 ? 120 : -120);
         return;
     default: return;
     }
     keys = press ? keys | bit : keys & ~bit;
-    HostMouseInput(xw->host->hwnd, message, e.x, e.y, keys, 0);
+    HostMouseInput(xw->host->hwnd, message, p.x, p.y, keys, 0);
 }
 
 static void OnKey(X11Window *xw, XKeyEvent &e, bool press)
@@ -203,6 +214,8 @@ static void OnFocus(X11Window *xw, const XFocusChangeEvent &e, bool in)
 
 void HandleX11Event(XEvent &event)
 {
+    if (HandleX11TrayEvent(event))
+        return;
     if (x11.randr && event.type == x11.randrEventBase + RRScreenChangeNotify) {
         XRRUpdateConfiguration(&event);
         RefreshPrimaryMonitor();
@@ -220,10 +233,11 @@ void HandleX11Event(XEvent &event)
     case ConfigureNotify: OnConfigure(xw, event.xconfigure); break;
     case ButtonPress: OnButton(xw, event.xbutton, true); break;
     case ButtonRelease: OnButton(xw, event.xbutton, false); break;
-    case MotionNotify:
-        HostMouseInput(xw->host->hwnd, WM_MOUSEMOVE, event.xmotion.x, event.xmotion.y,
-                       KeysOf(event.xmotion.state), 0);
+    case MotionNotify: {
+        const POINT p = ClientPoint(xw, event.xmotion.x_root, event.xmotion.y_root);
+        HostMouseInput(xw->host->hwnd, WM_MOUSEMOVE, p.x, p.y, KeysOf(event.xmotion.state), 0);
         break;
+    }
     case KeyPress: OnKey(xw, event.xkey, true); break;
     case KeyRelease: OnKey(xw, event.xkey, false); break;
     case FocusIn: OnFocus(xw, event.xfocus, true); break;

@@ -39,6 +39,8 @@ struct X11Display {
     int randrEventBase;
     RECT primary;      // the primary monitor, in root coordinates
     Atom atoms[ATOM_COUNT];
+    bool lost;           // the connection is gone: nothing more is sent to X
+    bool lossDelivered;  // the end of session it brings has been delivered
 };
 
 extern X11Display x11;
@@ -59,14 +61,31 @@ struct X11Window {
 };
 
 X11Window *FindX11Window(::Window window);
+// The X window of a layer window, or null.
+X11Window *FindX11WindowOf(HWND hwnd);
 
 // Presentation (x11_present.cpp).
 void PresentX11(HostWindow *window, const RECT *area);
 void FreeX11Image(X11Window *window);
 
+// The X cursor for an IDC_* number, 0 for none (x11_cursor.cpp).
+Cursor CreateX11Cursor(int shape);
+
 // Events (x11_events.cpp).
 void HandleX11Event(XEvent &event);
 void RefreshPrimaryMonitor();
+
+// The layer's popup menus and message boxes (x11_popups.cpp): what the
+// window is to the window manager, set before it is mapped, and the
+// keyboard grab of an open menu.
+void ApplyX11Role(X11Window *window);
+void GrabX11Keyboard(HostWindow *window);
+
+// The notification area (x11_tray.cpp). HandleX11TrayEvent takes the events
+// of the tray and of the icons, and says whether the event was one of them.
+bool AddX11TrayIcon(HostTrayIcon *icon);
+void RemoveX11TrayIcon(HostTrayIcon *icon);
+bool HandleX11TrayEvent(XEvent &event);
 
 // Errors of requests made in a trapped stretch are recorded instead of
 // reported; TrapErrors starts one, UntrapErrors ends it and tells the code.

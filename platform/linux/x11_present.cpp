@@ -26,8 +26,11 @@ void FreeX11Image(X11Window *xw)
     if (!xw->image)
         return;
     if (xw->shared) {
-        XShmDetach(x11.display, &xw->segment);
-        XSync(x11.display, False);
+        // A server that went away holds the segment no longer.
+        if (!x11.lost) {
+            XShmDetach(x11.display, &xw->segment);
+            XSync(x11.display, False);
+        }
         shmdt(xw->segment.shmaddr);
         xw->image->data = nullptr;
     }
@@ -136,7 +139,7 @@ void PresentX11(HostWindow *window, const RECT *area)
 {
     X11Window *xw = (X11Window *)window->native;
     // An unmapped window shows nothing; it is painted again when it is mapped.
-    if (!xw || !window->visible || !window->pixels)
+    if (x11.lost || !xw || !window->visible || !window->pixels)
         return;
     if (!EnsureImage(xw, window->width, window->height))
         return;
