@@ -15,6 +15,9 @@
 static const int TRAY_ICON_SIZE = 24;
 // A test whose menu or message box never closes stops here instead of hanging.
 static const unsigned MAX_MODAL_WAITS = 10000000;
+// With no timer to wait for, a handler that brought nothing is asked again,
+// so many times before the wait is called endless.
+static const unsigned MAX_IDLE_WAITS = 100;
 
 struct TrayRecord {
     bool docked;
@@ -23,7 +26,7 @@ struct TrayRecord {
 
 static std::function<void()> modalhandler;
 static bool inhandler;
-static unsigned modalwaits;
+static unsigned modalwaits, idlewaits;
 static HWND keyboardgrab;
 static bool trayavailable = true;
 static std::map<HostTrayIcon *, TrayRecord> trayicons;
@@ -31,7 +34,7 @@ static std::map<HostTrayIcon *, TrayRecord> trayicons;
 void HeadlessSetModalHandler(std::function<void()> handler)
 {
     modalhandler = std::move(handler);
-    modalwaits = 0;
+    modalwaits = idlewaits = 0;
 }
 
 bool HeadlessModalWait(int64_t timeoutMs)
@@ -46,7 +49,11 @@ bool HeadlessModalWait(int64_t timeoutMs)
     modalhandler();
     inhandler = false;
     MSG msg;
-    return PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) != 0;
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        idlewaits = 0;
+        return true;
+    }
+    return timeoutMs < 0 && ++idlewaits <= MAX_IDLE_WAITS;
 }
 
 void HeadlessGrabKeyboard(HostWindow *window)

@@ -259,6 +259,8 @@ static void Show(MenuSession *s)
     SetWindowPos(s->window, HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(s->window);
+    // A menu shows the arrow, whatever shape the pointer had over the owner.
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     // The grabs come after the map: a display grants them only to a window it shows.
     SetCapture(s->window);
     if ((window = LookupWindow(s->window)))

@@ -4,6 +4,7 @@
 // window itself is dragged, not an outline); every window's timers, paints
 // and posted messages keep being dispatched meanwhile. The loop ends when the
 // left button goes up, or on Escape, which puts the window back.
+#include "modal_loop.h"
 #include "window_object.h"
 
 #include <algorithm>
@@ -109,18 +110,11 @@ static void Follow(Drag *drag, POINT pointer)
     }
 }
 
-static bool IsInput(UINT message)
-{
-    bool keyboard = message >= WM_KEYDOWN && message <= WM_SYSKEYUP + 2;  // to WM_SYSDEADCHAR
-    bool mouse = (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) ||
-                 (message >= WM_NCMOUSEMOVE && message <= WM_NCMOUSEMOVE + 9);
-    return keyboard || mouse;
-}
-
 // Input belongs to the loop while it runs: the pointer and Escape drive it;
-// other keys and buttons go nowhere. False for anything else.
-static bool TakeInput(Drag *drag, const MSG &msg)
+// other keys, buttons and the wheel go nowhere. False for anything else.
+static bool TakeInput(void *context, const MSG &msg)
 {
+    Drag *drag = (Drag *)context;
     switch (msg.message) {
     case WM_MOUSEMOVE: Follow(drag, msg.pt); return true;
     case WM_LBUTTONUP:
@@ -132,30 +126,17 @@ static bool TakeInput(Drag *drag, const MSG &msg)
         if (msg.wParam == VK_ESCAPE)
             drag->ended = drag->cancelled = true;
         return true;
-    default: return IsInput(msg.message);
+    default:
+        return IsMouseMessage(msg.message) || msg.message == WM_MOUSEWHEEL ||
+               IsKeyboardMessage(msg.message);
     }
 }
 
-static void RunLoop(Drag *drag)
+// A window destroyed, or one that took the pointer away, ends it too.
+static bool StillDragging(void *context)
 {
-    MSG msg;
-    while (!drag->ended) {
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got == -1)
-            return;  // no front end: nothing can ever arrive
-        if (got == 0) {
-            // The program is ending: the loop outside gets the quit too.
-            PostQuitMessage((int)msg.wParam);
-            return;
-        }
-        if (!TakeInput(drag, msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        // A window destroyed, or one that took the pointer away, ends it.
-        if (!LookupWindow(drag->hwnd) || GetCapture() != drag->hwnd)
-            return;
-    }
+    const Drag *drag = (const Drag *)context;
+    return !drag->ended && LookupWindow(drag->hwnd) && GetCapture() == drag->hwnd;
 }
 
 LRESULT RunMoveSizeLoop(HWND hwnd, WPARAM command)
@@ -183,7 +164,7 @@ LRESULT RunMoveSizeLoop(HWND hwnd, WPARAM command)
         SetCursor(LoadCursorA(nullptr, CursorForHit(HTLEFT + edge - 1)));
     SetCapture(hwnd);
     running = true;
-    RunLoop(&drag);
+    RunModalLoop(ModalLoop{&drag, TakeInput, StillDragging});
     running = false;
     if (!LookupWindow(hwnd))
         return 0;

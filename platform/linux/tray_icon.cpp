@@ -48,8 +48,9 @@ static BOOL Add(const NOTIFYICONDATAA &record, size_t tipSize)
     icon->host.id = record.uID;
     if (record.uFlags & NIF_ICON)
         icon->host.icon = record.hIcon;
+    // As Windows copies it: at most the field's size less its terminator.
     if (record.uFlags & NIF_TIP)
-        icon->tip.assign(record.szTip, strnlen(record.szTip, tipSize));
+        icon->tip.assign(record.szTip, strnlen(record.szTip, tipSize - 1));
     icon->host.tip = icon->tip.c_str();
     icon->notifies = (record.uFlags & NIF_MESSAGE) != 0;
     icon->callback = record.uCallbackMessage;

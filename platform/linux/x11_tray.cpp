@@ -377,6 +377,18 @@ bool HandleX11TrayEvent(XEvent &event)
         icon->height = event.xconfigure.height;
         Draw(icon);
         break;
+    case DestroyNotify:
+        // Destroyed with a tray that kept it from no harm: nothing of the
+        // window is left to free but what is ours alone.
+        if (event.xdestroywindow.window == icon->window) {
+            XFreeGC(x11.display, icon->gc);
+            if (icon->ownColormap)
+                XFreeColormap(x11.display, icon->colormap);
+            icon->window = None;
+            icon->gc = nullptr;
+            icon->ownColormap = false;
+        }
+        break;
     case ReparentNotify:
         // Let go by a tray on its way out: back on the root window it would
         // show as a stray window of its own.

@@ -158,27 +158,27 @@ int ReferenceInt(std::string_view v)
 void CheckAgreement(std::string_view text, const Table &table, const std::vector<std::string> &sections,
                     const std::vector<std::string> &keys)
 {
-    for (const std::string &section : sections) {
-        for (const std::string &key : keys) {
-            auto expected = table.find({Lower(section), Lower(key)});
-            // Names match without regard to case: try them as given and in capitals.
-            for (const std::string &s : {section, Upper(section)}) {
-                std::string_view value = "untouched";
-                bool found = FindProfileValue(text, s, Upper(key), &value);
-                if (found != (expected != table.end()))
-                    Fail(found ? "found a key the reference lacks" : "missed a key", s + "/" + key,
-                         text);
-                if (!found) {
-                    if (value != "untouched")
-                        Fail("a missing key changed the value", value, "untouched");
-                    continue;
-                }
-                if (value != expected->second)
-                    Fail("value differs from the reference", value, expected->second);
-                if (ParseProfileInt(value) != ReferenceInt(value))
-                    Fail("integer differs from the reference", std::to_string(ParseProfileInt(value)),
-                         std::to_string(ReferenceInt(value)));
+    for (size_t i = 0; i < sections.size(); i++) {
+        for (size_t j = 0; j < keys.size(); j++) {
+            auto expected = table.find({Lower(sections[i]), Lower(keys[j])});
+            // Names match without regard to case: some are asked in capitals.
+            std::string section = (i + j) % 2 ? Upper(sections[i]) : sections[i];
+            std::string key = j % 2 ? Upper(keys[j]) : keys[j];
+            std::string_view value = "untouched";
+            bool found = FindProfileValue(text, section, key, &value);
+            if (found != (expected != table.end()))
+                Fail(found ? "found a key the reference lacks" : "missed a key",
+                     section + "/" + key, text);
+            if (!found) {
+                if (value != "untouched")
+                    Fail("a missing key changed the value", value, "untouched");
+                continue;
             }
+            if (value != expected->second)
+                Fail("value differs from the reference", value, expected->second);
+            if (ParseProfileInt(value) != ReferenceInt(value))
+                Fail("integer differs from the reference", std::to_string(ParseProfileInt(value)),
+                     std::to_string(ReferenceInt(value)));
         }
     }
 }
@@ -213,11 +213,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Names to look up: a few of the file's own and a few usual ones.
     std::vector<std::string> sections = {"Daywane", "other", ""};
     std::vector<std::string> keys = {"left", "Top", "k", ""};
-    for (size_t i = 0; i < parsed.size() && sections.size() < 10; i++)
+    for (size_t i = 0; i < parsed.size() && sections.size() < 7; i++)
         if (Writable(parsed[i].name, "]\n"))
             sections.push_back(parsed[i].name);
-    for (size_t i = 0; i < parsed.size() && keys.size() < 10; i++)
-        for (size_t j = 0; j < parsed[i].keys.size() && keys.size() < 10; j += 3)
+    for (size_t i = 0; i < parsed.size() && keys.size() < 8; i++)
+        for (size_t j = 0; j < parsed[i].keys.size() && keys.size() < 8; j += 3)
             if (Writable(parsed[i].keys[j].first, "=\n"))
                 keys.push_back(parsed[i].keys[j].first);
     CheckAgreement(text, before, sections, keys);

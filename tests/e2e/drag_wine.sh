@@ -1,0 +1,91 @@
+#!/bin/bash
+# Moving and sizing the Windows gadget by mouse under Wine on a private X
+# display with a window manager, for the build tree given (build-win32 by
+# default): a drag of the body moves the window and keeps its size, and a
+# drag of the bottom-right corner sizes it to what the tree's own aspect lock
+# makes of the proposal, the proportions held by the gadget's WM_SIZING.
+set -u
+tree=${1:-build-win32}
+source "$(dirname "$0")/../../scripts/lib.sh"
+work=$(mktemp -d)
+gadget=
+export WINEPREFIX="$ROOT/$tree/wineprefix"
+trap '[ -n "$gadget" ] && kill $gadget 2>/dev/null; wineserver -k 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
+fail() { echo "drag_wine $tree: $*" >&2; exit 1; }
+
+[ -f "$ROOT/$tree/daywane.exe" ] && [ -f "$ROOT/$tree/tools/aspect-lock.exe" ] ||
+    fail "build the tree first ($tree/daywane.exe, $tree/tools/aspect-lock.exe)"
+start_private_display || exit 1
+start_window_manager || exit 1
+# A copy of its own, so that the settings beside it start empty.
+cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
+(cd "$work" && exec "$ROOT/scripts/wine-run" daywane.exe >"$work/out.txt" 2>"$work/err.txt") &
+gadget=$!
+window=$(timeout 60 xdotool search --sync --name '^Daywane$' | head -1)
+[ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
+sleep 1
+
+geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+
+# Waits up to 5 s for the window to be at X Y with size W H.
+expect_geometry() {
+    local what=$1 x=$2 y=$3 w=$4 h=$5
+    for _ in $(seq 50); do
+        geometry
+        [ "$X,$Y,$WIDTH,$HEIGHT" = "$x,$y,$w,$h" ] && return 0
+        sleep 0.1
+    done
+    fail "$what: the window is ${WIDTH}x$HEIGHT at $X,$Y, not ${w}x$h at $x,$y"
+}
+
+geometry
+[ "$WIDTH" = 298 ] && [ "$HEIGHT" = 100 ] || fail "window is ${WIDTH}x$HEIGHT, not 298x100"
+left=$X top=$Y
+
+# The body, in steps: a move by the pointer's travel, the size kept.
+xdotool mousemove $((left + 149)) $((top + 50))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.2
+for i in $(seq 10); do
+    xdotool mousemove $((left + 149 - 20 * i)) $((top + 50 - 15 * i))
+    sleep 0.05
+done
+sleep 0.3
+xdotool mouseup 1
+expect_geometry "body drag" $((left - 200)) $((top - 150)) 298 100
+left=$X top=$Y
+echo "body drag: moved to $X,$Y, still ${WIDTH}x$HEIGHT"
+
+# The bottom-right corner in one motion towards 600 x 300: Wine offers the
+# window the start rectangle grown by the pointer's travel, and the gadget
+# trims it to its proportions.
+xdotool mousemove $((left + 296)) $((top + 98))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+xdotool mousemove $((left + 296 + 302)) $((top + 98 + 200))
+sleep 0.5
+xdotool mouseup 1
+locked=$("$ROOT/scripts/wine-run" "$ROOT/$tree/tools/aspect-lock.exe" 8 $left $top $((left + 600)) $((top + 300)) | tr -d '\r')
+read -r l t r b <<<"$locked"
+[ -n "${b:-}" ] || fail "aspect-lock.exe printed '$locked'"
+expect_geometry "corner drag" "$l" "$t" $((r - l)) $((b - t))
+echo "corner drag: ${WIDTH}x$HEIGHT at $X,$Y, as the aspect lock makes of 600x300"
+
+# Asked as Windows asks a program to close: the size is stored.
+"$ROOT/scripts/wine-run" "$ROOT/$tree/tools/close-window.exe" || fail "could not ask the gadget to close"
+for _ in $(seq 150); do
+    kill -0 "$gadget" 2>/dev/null || break
+    sleep 0.1
+done
+wait "$gadget"
+status=$?
+gadget=
+[ "$status" -eq 0 ] || fail "exit status $status after the close request: $(cat "$work/err.txt")"
+tr -d '\r' <"$work/daywane.ini" >"$work/settings.txt" 2>/dev/null
+for setting in "left=$l" "top=$t" "width=$((r - l))" "height=$((b - t))"; do
+    grep -qx "$setting" "$work/settings.txt" ||
+        fail "settings lack $setting: $(tr '\n' ' ' <"$work/settings.txt")"
+done
+echo "drag_wine $tree: passed"
