@@ -34,7 +34,7 @@ require_packages() {
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxext-dev
     libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
     fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth)
-DESKTOP_PACKAGES=(openbox xdotool x11-utils wmctrl imagemagick)
+DESKTOP_PACKAGES=(openbox xdotool x11-utils wmctrl imagemagick trayer)
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils util-linux)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
     wine wine64 wine32:i386)

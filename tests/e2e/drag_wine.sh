@@ -42,16 +42,18 @@ geometry
 [ "$WIDTH" = 298 ] && [ "$HEIGHT" = 100 ] || fail "window is ${WIDTH}x$HEIGHT, not 298x100"
 left=$X top=$Y
 
-# The body, in steps: a move by the pointer's travel, the size kept.
+# The body, in steps: a move by the pointer's travel, the size kept. Wine
+# hands a move to the window manager, which takes the pointer only once the
+# request reaches it: the steps wait for that.
 xdotool mousemove $((left + 149)) $((top + 50))
 sleep 0.3
 xdotool mousedown 1
-sleep 0.2
+sleep 1
 for i in $(seq 10); do
     xdotool mousemove $((left + 149 - 20 * i)) $((top + 50 - 15 * i))
-    sleep 0.05
+    sleep 0.08
 done
-sleep 0.3
+sleep 0.5
 xdotool mouseup 1
 expect_geometry "body drag" $((left - 200)) $((top - 150)) 298 100
 left=$X top=$Y

@@ -1,0 +1,106 @@
+#!/bin/bash
+# The Linux gadget's menu on a desktop with a window manager and a
+# notification area: the icon docks, a click on it opens the menu, and the
+# translucency, centiseconds, stay-on-top, About and close items do their work.
+set -u
+source "$(dirname "$0")/../../scripts/lib.sh"
+work=$(mktemp -d)
+trap 'kill $gadget $tray 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
+fail() { echo "menu_x11: $*" >&2; exit 1; }
+gadget= tray=
+
+start_private_display || exit 1
+start_window_manager || exit 1
+trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+tray=$!
+for _ in $(seq 50); do
+    xprop -root | grep -q _NET_SUPPORTING_WM_CHECK && xdotool search --class trayer >/dev/null 2>&1 && break
+    sleep 0.1
+done
+sleep 0.5
+
+cp "$ROOT/build/daywane" "$work/daywane"
+"$work/daywane" >"$work/out.txt" 2>"$work/err.txt" &
+gadget=$!
+
+# The gadget's window and its tray icon share the name; the window is the
+# one of the gadget's size.
+find_window() {
+    local id
+    for id in $(xdotool search --name '^Daywane$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if [ "$1" = main ] && [ "$WIDTH" -ge 200 ]; then echo "$id"; return; fi
+        if [ "$1" = icon ] && [ "$WIDTH" -le 64 ]; then echo "$id"; return; fi
+    done
+}
+for _ in $(seq 100); do
+    window=$(find_window main)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no gadget window: $(cat "$work/err.txt")"
+sleep 0.5
+icon=$(find_window icon)
+[ -n "$icon" ] || fail "the icon did not dock in the notification area"
+
+commands() { grep -c '^Command: ' "$work/out.txt"; }
+choose() {  # opens the menu from the icon and types an item's mnemonic
+    local before
+    before=$(commands)
+    xdotool mousemove --window "$icon" 4 4 click 1
+    sleep 0.5
+    xdotool key "$1"
+    for _ in $(seq 30); do
+        [ "$(commands)" -gt "$before" ] && return 0
+        sleep 0.1
+    done
+    fail "choosing '$1' from the icon's menu gave no command"
+}
+pixel() {  # the screen pixel at x, y as "r,g,b"
+    import -window root -crop 1x1+"$1"+"$2" -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -1
+}
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+left=$X top=$Y
+before=$(pixel $((left + 295)) $((top + 60)))  # the panel's light right band
+choose t
+grep -qx "Command: 2, 0" "$work/out.txt" || fail "no translucency command"
+sleep 1.5  # the fade: 77 ticks
+after=$(pixel $((left + 295)) $((top + 60)))
+[ "$before" = "192,192,192" ] || fail "panel band was $before before the fade"
+[ "$after" = "133,133,133" ] || fail "panel band is $after after the fade, not 192 premultiplied by 178"
+
+choose m
+grep -qx "Command: 3, 0" "$work/out.txt" || fail "no centiseconds command"
+
+choose s
+sleep 0.3
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "stay on top did not set _NET_WM_STATE_ABOVE"
+choose s
+sleep 0.3
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE && fail "stay on top did not clear _NET_WM_STATE_ABOVE"
+
+choose a &
+sleep 1.5
+box=
+for id in $(xdotool search --name '^Daywane$'); do
+    [ "$id" = "$window" ] || [ "$id" = "$icon" ] || box=$id
+done
+[ -n "$box" ] || fail "the About box did not open"
+import -window "$box" "$work/about.png"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+wait $! 2>/dev/null
+sleep 0.3
+
+choose c
+for _ in $(seq 50); do
+    kill -0 "$gadget" 2>/dev/null || break
+    sleep 0.1
+done
+wait "$gadget"
+status=$?
+gadget=
+[ "$status" -eq 0 ] || fail "the close item ended the gadget with status $status"
+grep -q '^transparent=1' "$work/daywane.ini" || fail "settings: $(cat "$work/daywane.ini")"
+grep -q '^milliseconds=0' "$work/daywane.ini" || fail "settings: $(cat "$work/daywane.ini")"
+echo "menu_x11: passed"
