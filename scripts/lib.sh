@@ -32,7 +32,7 @@ require_packages() {
 }
 
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxext-dev
-    libxrandr-dev libfreetype-dev libfontconfig-dev libpng-dev
+    libxrandr-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev
     fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth)
 DESKTOP_PACKAGES=(openbox xdotool x11-utils wmctrl imagemagick trayer)
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils util-linux)

@@ -46,16 +46,24 @@ TEST(ProfileFiles, AFifoIsNeitherReadNorWritten)
 {
     SettingsFile settings;
     ASSERT_EQ(mkfifo(settings.path.c_str(), 0600), 0);
-    pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
+    struct Writer {
+        pid_t pid;
+        ~Writer()
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } writer{fork()};
+    ASSERT_GE(writer.pid, 0);
+    if (writer.pid == 0) {
         int fd = open(settings.path.c_str(), O_WRONLY);
         static const char text[] = "[Daywane]\nleft=5\n";
         ssize_t ignored = write(fd, text, sizeof text - 1);
         (void)ignored;
         _exit(0);
     }
-    EXPECT_EQ(ReadLeft(settings.path), -77);
+    // A reader that read the writer's settings would wait for another below.
+    ASSERT_EQ(ReadLeft(settings.path), -77);
     errno = 0;
     EXPECT_FALSE(WritePrivateProfileStringA("Daywane", "left", "9", settings.path.c_str()));
     EXPECT_EQ(errno, ERROR_NOT_REGULAR_FILE);
@@ -65,8 +73,6 @@ TEST(ProfileFiles, AFifoIsNeitherReadNorWritten)
     struct stat info;
     ASSERT_EQ(lstat(settings.path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    kill(writer, SIGKILL);
-    waitpid(writer, nullptr, 0);
 }
 
 TEST(ProfileFiles, FoldersAndDevicesGiveTheDefaultsAndRefuseWrites)

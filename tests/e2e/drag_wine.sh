@@ -25,7 +25,13 @@ window=$(timeout 60 xdotool search --sync --name '^Daywane$' | head -1)
 [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
 sleep 1
 
-geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+geometry() {
+    local shell
+    shell=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) ||
+        fail "the window is gone (ended by another Wine run in this prefix?):" \
+            "$(cat "$work/err.txt")"
+    eval "$shell"
+}
 
 # Waits up to 5 s for the window to be at X Y with size W H.
 expect_geometry() {
@@ -48,7 +54,7 @@ left=$X top=$Y
 xdotool mousemove $((left + 149)) $((top + 50))
 sleep 0.3
 xdotool mousedown 1
-sleep 1
+sleep 0.5
 for i in $(seq 10); do
     xdotool mousemove $((left + 149 - 20 * i)) $((top + 50 - 15 * i))
     sleep 0.08
@@ -69,14 +75,16 @@ sleep 0.3
 xdotool mousemove $((left + 296 + 302)) $((top + 98 + 200))
 sleep 0.5
 xdotool mouseup 1
-locked=$("$ROOT/scripts/wine-run" "$ROOT/$tree/tools/aspect-lock.exe" 8 $left $top $((left + 600)) $((top + 300)) | tr -d '\r')
+locked=$("$ROOT/scripts/wine-run" "$ROOT/$tree/tools/aspect-lock.exe" \
+    8 $left $top $((left + 600)) $((top + 300)) | tr -d '\r')
 read -r l t r b <<<"$locked"
 [ -n "${b:-}" ] || fail "aspect-lock.exe printed '$locked'"
 expect_geometry "corner drag" "$l" "$t" $((r - l)) $((b - t))
 echo "corner drag: ${WIDTH}x$HEIGHT at $X,$Y, as the aspect lock makes of 600x300"
 
 # Asked as Windows asks a program to close: the size is stored.
-"$ROOT/scripts/wine-run" "$ROOT/$tree/tools/close-window.exe" || fail "could not ask the gadget to close"
+"$ROOT/scripts/wine-run" "$ROOT/$tree/tools/close-window.exe" ||
+    fail "could not ask the gadget to close"
 for _ in $(seq 150); do
     kill -0 "$gadget" 2>/dev/null || break
     sleep 0.1

@@ -24,7 +24,12 @@ window=$(timeout 20 xdotool search --sync --name '^Daywane$' | head -1)
 [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
 sleep 0.5
 
-geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
+geometry() {
+    local shell
+    shell=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) ||
+        fail "the window is gone: $(cat "$work/err.txt")"
+    eval "$shell"
+}
 
 # Waits up to 3 s for the window to be at X Y with size W H.
 expect_geometry() {
@@ -76,8 +81,10 @@ if [ -x "$ROOT/build/tools/cursor-name" ]; then
             echo "cursor over the $what: $name"
         fi
     }
-    check_cursor "bottom-right corner" $((left + 296)) $((top + 98)) '^(nwse-resize|bottom_right_corner)$'
-    check_cursor "top-right corner" $((left + 296)) $((top + 1)) '^(nesw-resize|bottom_left_corner)$'
+    check_cursor "bottom-right corner" $((left + 296)) $((top + 98)) \
+        '^(nwse-resize|bottom_right_corner)$'
+    check_cursor "top-right corner" $((left + 296)) $((top + 1)) \
+        '^(nesw-resize|bottom_left_corner)$'
     check_cursor "body" $((left + 149)) $((top + 50)) '^(left_ptr|default)$'
 else
     echo "cursor names not checked: build/tools/cursor-name needs libxfixes-dev"
