@@ -34,15 +34,25 @@ static void RecordText(const RECT *rect, UINT format)
     r.font = GetCurrentObject(hdcback, OBJ_FONT);
 }
 
-// The texts are stored as Shift-JIS and decoded here, so that they read the
-// same whatever the system's own code page is.
-static void DrawShiftJisText(const char *text, RECT *rect, UINT format)
+// The texts are stored as Shift-JIS and decoded where they are drawn, so
+// that they read the same whatever the system's own code page is.
+struct WideText {
+    WCHAR text[TEXT_BUFFER_BYTES];
+    bool decoded;
+};
+
+static WideText DecodeShiftJis(const char *text)
 {
-    WCHAR wide[TEXT_BUFFER_BYTES];
-    int length = MultiByteToWideChar(932, 0, text, -1, wide, TEXT_BUFFER_BYTES);
+    WideText wide;
+    wide.decoded = MultiByteToWideChar(932, 0, text, -1, wide.text, TEXT_BUFFER_BYTES) > 0;
+    return wide;
+}
+
+static void DrawWideText(const WideText &wide, RECT *rect, UINT format)
+{
     RecordText(rect, format);
-    if (length > 0)
-        DrawTextW(hdcback, wide, -1, rect, format);
+    if (wide.decoded)
+        DrawTextW(hdcback, wide.text, -1, rect, format);
 }
 
 // Nothing of the frame may land outside the buffer, should the window's
@@ -105,12 +115,13 @@ void RenderFrame(const SYSTEMTIME *time)
         }
     } else {
         RECT labelRect = layout.labelRect;
+        const WideText label = DecodeShiftJis(SECONDS_LABEL);
         SelectObject(hdcback, hsecfont);
         SetTextColor(hdcback, 0x808080);
-        DrawShiftJisText(SECONDS_LABEL, &labelRect, DT_SINGLELINE);
+        DrawWideText(label, &labelRect, DT_SINGLELINE);
         SetTextColor(hdcback, 0xFFFFFF);
         OffsetRect(&labelRect, -1, -1);
-        DrawShiftJisText(SECONDS_LABEL, &labelRect, DT_SINGLELINE);
+        DrawWideText(label, &labelRect, DT_SINGLELINE);
     }
 
     RECT captionRect;
@@ -125,12 +136,13 @@ void RenderFrame(const SYSTEMTIME *time)
     char caption[TEXT_BUFFER_BYTES];
     snprintf(caption, sizeof caption, CAPTION_FORMAT, (int)time->wYear, (int)time->wMonth,
              (int)time->wDay);
+    const WideText captionText = DecodeShiftJis(caption);
     SelectObject(hdcback, hcaptionfont);
     SetTextColor(hdcback, 0x000000);
-    DrawShiftJisText(caption, &captionTextRect, DT_SINGLELINE | DT_VCENTER);
+    DrawWideText(captionText, &captionTextRect, DT_SINGLELINE | DT_VCENTER);
     OffsetRect(&captionTextRect, 1, 1);
     SetTextColor(hdcback, 0xD0D0D0);
-    DrawShiftJisText(caption, &captionTextRect, DT_SINGLELINE | DT_VCENTER);
+    DrawWideText(captionText, &captionTextRect, DT_SINGLELINE | DT_VCENTER);
 
     if (transparent) {
         rect = ClipToBuffer(clientRect);

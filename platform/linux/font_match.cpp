@@ -5,6 +5,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 static const char *GenericFamily(BYTE pitchAndFamily)
@@ -107,11 +108,27 @@ static bool InitialiseFontconfig()
     return true;
 }
 
+// Without a font the text is left out; said once, so that the user knows why.
+static bool NoFont(const LOGFONTA &request)
+{
+    static bool said;
+    if (!said) {
+        said = true;
+        if (request.lfCharSet == SHIFTJIS_CHARSET)
+            fputs("daywane: no font found for Japanese text (fonts-ipafont-gothic has one); "
+                  "it is left out\n",
+                  stderr);
+        else
+            fputs("daywane: no font found; text is left out\n", stderr);
+    }
+    return false;
+}
+
 bool FindFontFile(const LOGFONTA &request, FontFile *found)
 {
     static const bool initialised = InitialiseFontconfig();
     if (!initialised)
-        return false;
+        return NoFont(request);
     FcPattern *pattern = PatternFor(request);
     if (!pattern)
         return false;
@@ -119,7 +136,7 @@ bool FindFontFile(const LOGFONTA &request, FontFile *found)
     FcFontSet *fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);
     if (!fonts)
-        return false;
+        return NoFont(request);
     FcPattern *chosen = Choose(fonts, request);
     if (chosen) {
         FcChar8 *file = nullptr;
@@ -131,5 +148,5 @@ bool FindFontFile(const LOGFONTA &request, FontFile *found)
         found->embolden = RequestedWeight(request) >= 600 && WeightOf(chosen) < FC_WEIGHT_DEMIBOLD;
     }
     FcFontSetDestroy(fonts);
-    return chosen != nullptr;
+    return chosen ? true : NoFont(request);
 }
