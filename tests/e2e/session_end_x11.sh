@@ -1,8 +1,8 @@
 #!/bin/bash
 # The Linux gadget's end on a private X display, as a desktop ends it:
 # SIGTERM, SIGHUP and SIGINT (a log-out, a closed terminal, Ctrl+C) and the X
-# server going away each keep a moved window's place and end with status 0.
-# Then what may be missing at start: a display, a system tray, any font; and
+# server going away each keep a moved window's place and end with status 0,
+# with the menu open too. Then what may be missing at start: a display, a system tray, any font; and
 # a second copy beside the first, the last closed deciding the settings.
 set -u
 source "$(dirname "$0")/../../scripts/lib.sh"
@@ -48,6 +48,18 @@ await_exit() {
     status=$?
 }
 
+# Right-clicks the gadget and waits for its menu's window to map.
+open_menu() {
+    local before tries
+    before=$(xwininfo -root -children | grep -c '^ *0x')
+    xdotool mousemove --window "$window" 150 50 click 3
+    for tries in $(seq 50); do
+        [ "$(xwininfo -root -children | grep -c '^ *0x')" -gt "$before" ] && return 0
+        sleep 0.1
+    done
+    fail "$1: no menu opened"
+}
+
 expect_place() {
     local text
     text=$(tr -d '\r' <"$settings" 2>/dev/null)
@@ -70,19 +82,34 @@ for signal in TERM HUP INT; do
     expect_place "SIG$signal" 100 150
 done
 
-# The X server goes away under a running gadget. Events the server sent but
-# the gadget had not read yet go with the connection, so the move is given
-# time to be read first.
+# The same while the menu runs its loop of its own.
 rm -f "$settings"
-start_gadget lost
-xdotool windowmove "$window" 200 250
-sleep 0.5
-stop_private_display
+start_gadget menu
+xdotool windowmove "$window" 110 160
+open_menu "SIGTERM with the menu open"
+kill -TERM "$pid"
 await_exit "$pid"
-[ "$status" = 0 ] || fail "display lost: status $status: $(cat "$work/lost.err")"
-[ "$(cat "$work/lost.err")" = "daywane: lost the connection to the display; settings saved" ] ||
-    fail "display lost: said $(cat "$work/lost.err")"
-expect_place "display lost" 200 250
+[ "$status" = 0 ] || fail "SIGTERM with the menu open: status $status: $(cat "$work/menu.err")"
+expect_place "SIGTERM with the menu open" 110 160
+
+# The X server goes away under a running gadget, then under one with its
+# menu open. Events the server sent but the gadget had not read yet go with
+# the connection, so the move is given time to be read first.
+for menu in no yes; do
+    what="display lost (menu open: $menu)"
+    rm -f "$settings"
+    start_gadget lost
+    xdotool windowmove "$window" 200 250
+    [ "$menu" = yes ] && open_menu "$what"
+    sleep 0.5
+    stop_private_display
+    await_exit "$pid"
+    [ "$status" = 0 ] || fail "$what: status $status: $(cat "$work/lost.err")"
+    [ "$(cat "$work/lost.err")" = "daywane: lost the connection to the display; settings saved" ] ||
+        fail "$what: said $(cat "$work/lost.err")"
+    expect_place "$what" 200 250
+    [ "$menu" = no ] && { start_private_display || exit 1; }
+done
 
 # No display at all: one line, status 1, nothing written.
 rm -f "$settings"

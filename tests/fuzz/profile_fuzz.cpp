@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -151,7 +152,7 @@ int ReferenceInt(std::string_view v)
         n = (n * 10 + (uint64_t)(v[i++] - '0')) % 4294967296u;
     uint32_t bits = minus ? (uint32_t)((4294967296u - n) % 4294967296u) : (uint32_t)n;
     int32_t value;
-    __builtin_memcpy(&value, &bits, sizeof value);
+    std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
@@ -193,7 +194,8 @@ bool Writable(const std::string &name, const char *forbidden)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Four bytes choose the edit; the rest is the file.
+    // Four bytes lead: the section and key to edit, the value's length with
+    // a removal bit, and one spare. Then the value, then the file.
     uint8_t choice[4] = {0, 0, 0, 0};
     for (size_t i = 0; i < 4 && i < size; i++)
         choice[i] = data[i];
