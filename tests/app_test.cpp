@@ -207,3 +207,89 @@ TEST_F(Gadget, ClosingWritesSettingsThenTearsDownAndQuits)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Gadget, StayOnTopChangesOnlyTheZOrderBandAndItsCheck)
+{
+    Start();
+    RECT before = WindowRect();
+    Command(IDM_STAYONTOP);
+    EXPECT_EQ(trace, "Command: 1, 0\n");
+    EXPECT_TRUE(stayontop);
+    EXPECT_TRUE(HeadlessWindow(hwndmain).topmost);
+    EXPECT_TRUE(Checked(IDM_STAYONTOP));
+    Command(IDM_STAYONTOP);
+    EXPECT_FALSE(stayontop);
+    EXPECT_FALSE(HeadlessWindow(hwndmain).topmost);
+    EXPECT_FALSE(Checked(IDM_STAYONTOP));
+    RECT after = WindowRect();
+    EXPECT_TRUE(EqualRect(&before, &after)) << "neither moved nor resized";
+}
+
+TEST_F(Gadget, CentisecondsRestartTheTimerAndChangeThePacing)
+{
+    Start();
+    Ticks(1);  // 1010: a frame
+    ASSERT_EQ(lasttick, 1010u);
+    HeadlessPumpFor(5);  // 1015, half a period on
+    Command(IDM_MILLISECONDS);
+    EXPECT_FALSE(milliseconds);
+    EXPECT_FALSE(Checked(IDM_MILLISECONDS));
+    unsigned before = Presentations();
+    HeadlessPumpUntil(1094);  // ticks at 1025 ... 1085: the slot of the last frame
+    EXPECT_EQ(Presentations(), before) << "off: the next frame waits for a new slot";
+    HeadlessPumpUntil(1105);  // the timer restarted at 1015: a tick at 1105
+    EXPECT_EQ(Presentations(), before + 1);
+    EXPECT_EQ(lasttick, 1105u) << "the period started anew at the command";
+    Command(IDM_MILLISECONDS);
+    EXPECT_TRUE(milliseconds);
+    EXPECT_TRUE(Checked(IDM_MILLISECONDS));
+    before = Presentations();
+    HeadlessPumpFor(10);
+    EXPECT_EQ(Presentations(), before + 1) << "on: the next tick renders, same slot or not";
+}
+
+TEST_F(Gadget, TheCloseCommandSavesAndEndsTheGadget)
+{
+    Start();
+    HWND hwnd = hwndmain;
+    testing::internal::CaptureStdout();
+    SendMessageA(hwnd, WM_COMMAND, IDM_CLOSE, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Command: 0, 0\n");
+    EXPECT_FALSE(IsWindow(hwnd)) << "closed before the command returned";
+    int code = -1;
+    EXPECT_TRUE(HeadlessPumpFor(10, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(SettingsText().find("milliseconds=1"), std::string::npos);
+    hwndmain = nullptr;
+}
+
+TEST_F(Gadget, ACommandFromAControlIsTracedAndLeftToTheDefault)
+{
+    Start();
+    testing::internal::CaptureStdout();
+    LRESULT result = SendMessageA(hwndmain, WM_COMMAND, MAKEWPARAM(IDM_STAYONTOP, 0), 0x1234);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Command: 1, 4660\n");
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(stayontop) << "not taken as the menu's command";
+    // Only the low word names the command.
+    Command(MAKEWPARAM(IDM_STAYONTOP, 7));
+    EXPECT_EQ(trace, "Command: 458753, 0\n");
+    EXPECT_TRUE(stayontop);
+}
+
+#if GTEST_HAS_DEATH_TEST
+TEST_F(Gadget, ImpossibleMessagesFailTheirAssertions)
+{
+    Start();
+    EXPECT_DEATH(SendMessageA(hwndmain, WM_TRAYNOTIFY, 5, WM_LBUTTONUP),
+                 "Assertion failed: wparam == NIID_MAIN, file daywane, line ");
+    EXPECT_DEATH(SendMessageA(hwndmain, WM_TIMER, 2, 0),
+                 "Assertion failed: wparam == TID_MAIN, file daywane, line ");
+    EXPECT_DEATH(SendMessageA(hwndmain, WM_COMMAND, 5, 0),
+                 "Assertion failed: 0, file daywane, line ");
+}
+#endif
+
+}  // namespace
