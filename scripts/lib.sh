@@ -111,3 +111,14 @@ stop_window_manager() {
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
     WM_PID=
 }
+
+# Waits for process PID to end, at most TENTHS tenths of a second (default
+# 150), and returns its exit status.
+wait_for_exit() {
+    local pid=$1 tenths=${2:-150}
+    for _ in $(seq "$tenths"); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$pid"
+}

@@ -85,11 +85,7 @@ echo "corner drag: ${WIDTH}x$HEIGHT at $X,$Y, as the aspect lock makes of 600x30
 # Asked as Windows asks a program to close: the size is stored.
 "$ROOT/scripts/wine-run" "$ROOT/$tree/tools/close-window.exe" ||
     fail "could not ask the gadget to close"
-for _ in $(seq 150); do
-    kill -0 "$gadget" 2>/dev/null || break
-    sleep 0.1
-done
-wait "$gadget"
+wait_for_exit "$gadget" 150
 status=$?
 gadget=
 [ "$status" -eq 0 ] || fail "exit status $status after the close request: $(cat "$work/err.txt")"

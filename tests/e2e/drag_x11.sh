@@ -116,11 +116,7 @@ echo "escape: back to ${WIDTH}x$HEIGHT at $X,$Y"
 
 # What the gadget itself holds: stored at close.
 wmctrl -i -c "$window" || fail "wmctrl could not ask the window to close"
-for _ in $(seq 100); do
-    kill -0 "$gadget" 2>/dev/null || break
-    sleep 0.1
-done
-wait "$gadget"
+wait_for_exit "$gadget" 100
 status=$?
 gadget=
 [ "$status" -eq 0 ] || fail "exit status $status after the close request: $(cat "$work/err.txt")"

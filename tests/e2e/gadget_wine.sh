@@ -27,11 +27,7 @@ start_gadget() {
 stop_gadget() {
     # Asked as Windows asks a program to close: WM_CLOSE to its window.
     wine "$ROOT/$tree/tools/close-window.exe" || fail "could not ask the gadget to close"
-    for _ in $(seq 150); do
-        kill -0 "$gadget" 2>/dev/null || break
-        sleep 0.1
-    done
-    wait "$gadget"
+    wait_for_exit "$gadget" 150
     local status=$?
     [ "$status" -eq 0 ] || fail "exit status $status after the close request: $(cat "$work/err.txt")"
 }

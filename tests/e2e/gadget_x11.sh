@@ -27,11 +27,7 @@ geometry() { xdotool getwindowgeometry --shell "$window"; }
 stop_gadget() {
     wmctrl -i -c "$window" || fail "wmctrl could not ask the window to close"
     local status
-    for _ in $(seq 100); do
-        kill -0 "$gadget" 2>/dev/null || break
-        sleep 0.1
-    done
-    wait "$gadget"
+    wait_for_exit "$gadget" 100
     status=$?
     [ "$status" -eq 0 ] || fail "exit status $status after the close request: $(cat "$work/err.txt")"
 }

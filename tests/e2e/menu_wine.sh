@@ -25,11 +25,7 @@ xdotool mousemove --window "$window" 150 50 click 3
 sleep 1
 import -window root "$ROOT/$tree/menu-wine.png"
 xdotool key c
-for _ in $(seq 100); do
-    kill -0 "$gadget" 2>/dev/null || break
-    sleep 0.1
-done
-wait "$gadget"
+wait_for_exit "$gadget" 100
 status=$?
 gadget=
 [ "$status" -eq 0 ] || fail "the close item ended the gadget with status $status"

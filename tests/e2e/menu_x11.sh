@@ -93,11 +93,7 @@ wait $! 2>/dev/null
 sleep 0.3
 
 choose c
-for _ in $(seq 50); do
-    kill -0 "$gadget" 2>/dev/null || break
-    sleep 0.1
-done
-wait "$gadget"
+wait_for_exit "$gadget" 50
 status=$?
 gadget=
 [ "$status" -eq 0 ] || fail "the close item ended the gadget with status $status"
