@@ -17,6 +17,9 @@
 #define ALPHA_TRANSLUCENT 178
 #define DEFAULT_WIDTH 298
 #define DEFAULT_HEIGHT 100
+// Colours of the two LED brushes: lit segments and their shadow.
+#define LED_COLOUR 0x00FFFFFF
+#define LED_SHADOW_COLOUR 0x00808080
 
 extern HINSTANCE hinstance;
 extern HWND hwndmain;
@@ -60,6 +63,8 @@ void WriteSettings(HWND hwnd);
 // ---- Tray icon, popup menu and commands ---------------------------------
 void CreateTrayIconAndMenu(HWND hwnd);
 void RemoveTrayIcon(HWND hwnd);
+// The Shift-JIS text of a menu item, or null for an id the menu lacks.
+const char *MenuItemText(UINT id);
 // Sets or clears the check mark of one menu item, named by its command id.
 BOOL SetMenuCheck(HMENU menu, UINT id, BYTE checked);
 LRESULT OnCommand(HWND hwnd, WPARAM wparam, LPARAM lparam);

@@ -18,9 +18,9 @@ static LRESULT OnCreate(HWND hwnd)
                  window.right - window.left, window.bottom - window.top, 0);
     SetTimer(hwnd, TID_MAIN, 10, nullptr);
     lasttick = 0;
-    hledbrush = CreateSolidBrush(0x00FFFFFF);
+    hledbrush = CreateSolidBrush(LED_COLOUR);
     DAYWANE_ASSERT(hledbrush);
-    hbackledbrush = CreateSolidBrush(0x00808080);
+    hbackledbrush = CreateSolidBrush(LED_SHADOW_COLOUR);
     DAYWANE_ASSERT(hbackledbrush);
     CreateTrayIconAndMenu(hwnd);
     return 0;

@@ -53,8 +53,8 @@ public:
         milliseconds = centiseconds;
         transparent = translucent;
         alphanow = alphatarget = translucent ? ALPHA_TRANSLUCENT : 255;
-        hledbrush = CreateSolidBrush(0x00FFFFFF);
-        hbackledbrush = CreateSolidBrush(0x00808080);
+        hledbrush = CreateSolidBrush(LED_COLOUR);
+        hbackledbrush = CreateSolidBrush(LED_SHADOW_COLOUR);
         BuildBackBuffer(size.width, size.height);
         const SYSTEMTIME t = FrameTime();
         ComputeLayout(size.width, size.height, SecondsLeft(&t), &layout);

@@ -122,3 +122,23 @@ wait_for_exit() {
     done
     wait "$pid"
 }
+
+# Sets X, Y, WIDTH and HEIGHT to the geometry of X window WINDOW; fails when
+# the window is gone.
+window_geometry() {
+    local shell
+    shell=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+    eval "$shell"
+}
+
+# Waits up to TENTHS tenths of a second for WINDOW to be at X Y with size
+# W H; on failure X, Y, WIDTH and HEIGHT hold where it was last seen.
+wait_for_geometry() {
+    local window=$1 x=$2 y=$3 w=$4 h=$5 tenths=$6
+    for _ in $(seq "$tenths"); do
+        window_geometry "$window" || return 1
+        [ "$X,$Y,$WIDTH,$HEIGHT" = "$x,$y,$w,$h" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}

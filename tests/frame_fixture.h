@@ -14,8 +14,8 @@ protected:
     {
         hwndmain = nullptr;
         inipath[0] = 0;
-        hledbrush = CreateSolidBrush(0x00FFFFFF);
-        hbackledbrush = CreateSolidBrush(0x00808080);
+        hledbrush = CreateSolidBrush(LED_COLOUR);
+        hbackledbrush = CreateSolidBrush(LED_SHADOW_COLOUR);
         BuildBackBuffer(width, height);
         ASSERT_NE(hdcback, nullptr);
         milliseconds = true;

@@ -89,14 +89,18 @@ TEST_F(MoveSize, EachGripSizesWithTheOppositeEdgesInPlaceAndTheProportionsHeld)
         EXPECT_EQ(Text(now), Text(expected)) << c.grip;
         // The lock keeps the side opposite each dragged edge; the proposal
         // kept them all.
-        if (c.edge == 1 || c.edge == 4 || c.edge == 7)
+        if (c.edge == 1 || c.edge == 4 || c.edge == 7) {
             EXPECT_EQ(now.right, START.right) << c.grip;
-        if (c.edge == 2 || c.edge == 5 || c.edge == 8)
+        }
+        if (c.edge == 2 || c.edge == 5 || c.edge == 8) {
             EXPECT_EQ(now.left, START.left) << c.grip;
-        if (c.edge == 3 || c.edge == 4 || c.edge == 5)
+        }
+        if (c.edge == 3 || c.edge == 4 || c.edge == 5) {
             EXPECT_EQ(now.bottom, START.bottom) << c.grip;
-        if (c.edge == 6 || c.edge == 7 || c.edge == 8)
+        }
+        if (c.edge == 6 || c.edge == 7 || c.edge == 8) {
             EXPECT_EQ(now.top, START.top) << c.grip;
+        }
         EXPECT_EQ(dibinfo.dsBm.bmWidth, now.right - now.left) << c.grip;
         EXPECT_EQ(dibinfo.dsBm.bmHeight, now.bottom - now.top) << c.grip;
         const std::string last = "Rect: 0, 0, " + std::to_string(now.right - now.left) + ", " +

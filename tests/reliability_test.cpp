@@ -28,8 +28,8 @@ protected:
     void SetUp() override
     {
         hwndmain = nullptr;
-        hledbrush = CreateSolidBrush(0x00FFFFFF);
-        hbackledbrush = CreateSolidBrush(0x00808080);
+        hledbrush = CreateSolidBrush(LED_COLOUR);
+        hbackledbrush = CreateSolidBrush(LED_SHADOW_COLOUR);
     }
 };
 

@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-// The menu's Shift-JIS texts, from app/tray_menu.cpp.
-const char *MenuItemText(UINT id);
-
 namespace {
 
 typedef std::basic_string<WCHAR> Wide;

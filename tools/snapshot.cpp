@@ -65,8 +65,8 @@ int main(int argc, char **argv)
     milliseconds = options.centiseconds;
     transparent = options.translucentAlpha != 0;
     alphanow = alphatarget = (uint8_t)(transparent ? options.translucentAlpha : 255);
-    hledbrush = CreateSolidBrush(0x00FFFFFF);
-    hbackledbrush = CreateSolidBrush(0x00808080);
+    hledbrush = CreateSolidBrush(LED_COLOUR);
+    hbackledbrush = CreateSolidBrush(LED_SHADOW_COLOUR);
     BuildBackBuffer(options.width, options.height);
     if (!hdcback) {
         fprintf(stderr, "daywane-snapshot: cannot make a %d x %d buffer\n", options.width,

@@ -70,19 +70,6 @@ static LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     }
 }
 
-static bool EnsureMenuClass()
-{
-    const WindowClass *existing = FindWindowClass(MENU_CLASS);
-    if (existing)
-        return existing->proc == MenuWindowProc;
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = MenuWindowProc;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = MENU_CLASS;
-    return RegisterClassExA(&wc) != 0;
-}
-
 // The next enabled item from `from` in direction step, wrapping; -1 if none.
 static int NextEnabled(const MenuSession *s, int from, int step)
 {
@@ -274,7 +261,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     (void)exclude;  // ignored by Windows too
     const PopupMenu *items = LookupMenu(menu);
     if (session || !items || items->items.empty() || !IsWindow(owner) || !CurrentHost() ||
-        !EnsureMenuClass())
+        !EnsureLayerWindowClass(MENU_CLASS, MenuWindowProc))
         return FALSE;
     MenuSession s{};
     s.handle = menu;

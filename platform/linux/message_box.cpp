@@ -66,19 +66,6 @@ static LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     }
 }
 
-static bool EnsureDialogClass()
-{
-    const WindowClass *existing = FindWindowClass(DIALOG_CLASS);
-    if (existing)
-        return existing->proc == DialogWindowProc;
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DialogWindowProc;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = DIALOG_CLASS;
-    return RegisterClassExA(&wc) != 0;
-}
-
 static void SetPushed(MessageBoxSession *s, bool pushed)
 {
     if (s->pushed == pushed)
@@ -218,7 +205,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     // Only the OK button is drawn; the information mark is the one icon.
     const UINT buttons = type & 0xF;
     if (buttons != MB_OK || (owner && !IsWindow(owner)) || !CurrentHost() ||
-        !EnsureDialogClass())
+        !EnsureLayerWindowClass(DIALOG_CLASS, DialogWindowProc))
         return 0;
     MessageBoxSession s{};
     s.owner = owner;

@@ -31,6 +31,19 @@ const WindowClass *FindWindowClass(LPCSTR nameOrAtom)
     return nullptr;
 }
 
+bool EnsureLayerWindowClass(LPCSTR name, WNDPROC proc)
+{
+    const WindowClass *existing = FindWindowClass(name);
+    if (existing)
+        return existing->proc == proc;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    return RegisterClassExA(&wc) != 0;
+}
+
 ATOM RegisterClassExA(const WNDCLASSEXA *wc)
 {
     if (!wc || wc->cbSize != sizeof(WNDCLASSEXA) || !wc->lpfnWndProc)

@@ -57,6 +57,9 @@ Window *LookupWindow(HWND hwnd);
 HWND WindowAt(size_t index);
 LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 const WindowClass *FindWindowClass(LPCSTR nameOrAtom);
+// Registers one of the layer's own window classes (menus, message boxes) on
+// first use; false if the name is taken by a class with another procedure.
+bool EnsureLayerWindowClass(LPCSTR name, WNDPROC proc);
 void ResetWindowClasses();
 
 // Placement: applies a WINDOWPOS the way SetWindowPos does; fromHost says the

@@ -26,22 +26,15 @@ window=$(timeout 60 xdotool search --sync --name '^Daywane$' | head -1)
 sleep 1
 
 geometry() {
-    local shell
-    shell=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) ||
-        fail "the window is gone (ended by another Wine run in this prefix?):" \
+    window_geometry "$window" || fail "the window is gone (ended by another Wine run in this prefix?):" \
             "$(cat "$work/err.txt")"
-    eval "$shell"
 }
 
 # Waits up to 5 s for the window to be at X Y with size W H.
 expect_geometry() {
     local what=$1 x=$2 y=$3 w=$4 h=$5
-    for _ in $(seq 50); do
-        geometry
-        [ "$X,$Y,$WIDTH,$HEIGHT" = "$x,$y,$w,$h" ] && return 0
-        sleep 0.1
-    done
-    fail "$what: the window is ${WIDTH}x$HEIGHT at $X,$Y, not ${w}x$h at $x,$y"
+    wait_for_geometry "$window" "$x" "$y" "$w" "$h" 50 ||
+        fail "$what: the window is ${WIDTH}x$HEIGHT at $X,$Y, not ${w}x$h at $x,$y"
 }
 
 geometry

@@ -25,21 +25,14 @@ window=$(timeout 20 xdotool search --sync --name '^Daywane$' | head -1)
 sleep 0.5
 
 geometry() {
-    local shell
-    shell=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) ||
-        fail "the window is gone: $(cat "$work/err.txt")"
-    eval "$shell"
+    window_geometry "$window" || fail "the window is gone: $(cat "$work/err.txt")"
 }
 
 # Waits up to 3 s for the window to be at X Y with size W H.
 expect_geometry() {
     local what=$1 x=$2 y=$3 w=$4 h=$5
-    for _ in $(seq 30); do
-        geometry
-        [ "$X,$Y,$WIDTH,$HEIGHT" = "$x,$y,$w,$h" ] && return 0
-        sleep 0.1
-    done
-    fail "$what: the window is ${WIDTH}x$HEIGHT at $X,$Y, not ${w}x$h at $x,$y"
+    wait_for_geometry "$window" "$x" "$y" "$w" "$h" 30 ||
+        fail "$what: the window is ${WIDTH}x$HEIGHT at $X,$Y, not ${w}x$h at $x,$y"
 }
 
 # Presses at a screen point, moves by dx, dy in ten steps and lets go.
