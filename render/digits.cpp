@@ -2,6 +2,8 @@
 // the back buffer's device context.
 #include "render/render.h"
 
+#include <cstring>
+
 const double SEGMENT_TABLE[7][6][2] = {
     // upper left
     {{0.539527, 0.515587}, {0.227046, 1.307499}, {0.227046, 4.331506},
@@ -57,6 +59,43 @@ void DigitSegmentPoints(int32_t x, int32_t y, double scale, POINT points[7][6])
     }
 }
 
+// The corners of recently drawn cells. A frame draws every digit at one of
+// a few fixed origins, and working the corners out (extended products, each
+// truncated) costs more than filling the segments; the same origin and scale
+// always give the same corners.
+namespace {
+
+struct CellCorners {
+    int32_t x, y;
+    uint64_t scaleBits;  // the scale as stored, so that equal keys mean equal inputs
+    bool used;
+    POINT points[7][6];
+};
+
+// Enough for the fourteen cells of a frame with centiseconds.
+constexpr int CACHED_CELLS = 16;
+CellCorners cachedcells[CACHED_CELLS];
+int nextcachedcell;
+
+const POINT (*CellPoints(int32_t x, int32_t y, double scale))[6]
+{
+    uint64_t scaleBits;
+    memcpy(&scaleBits, &scale, sizeof scaleBits);
+    for (CellCorners &cell : cachedcells)
+        if (cell.used && cell.x == x && cell.y == y && cell.scaleBits == scaleBits)
+            return cell.points;
+    CellCorners &cell = cachedcells[nextcachedcell];
+    nextcachedcell = (nextcachedcell + 1) % CACHED_CELLS;
+    cell.x = x;
+    cell.y = y;
+    cell.scaleBits = scaleBits;
+    cell.used = true;
+    DigitSegmentPoints(x, y, scale, cell.points);
+    return cell.points;
+}
+
+}  // namespace
+
 void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value)
 {
     if (framecallrecorder && framecallrecorder->count < 32) {
@@ -69,8 +108,7 @@ void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value)
         r.value = value;
         r.brush = GetCurrentObject(hdcback, OBJ_BRUSH);
     }
-    POINT points[7][6];
-    DigitSegmentPoints(x, y, scale, points);
+    const POINT(*points)[6] = CellPoints(x, y, scale);
     const uint8_t lit = value < 10 ? GLYPH_SEGMENTS[value] : 0;
     for (int segment = 0; segment < 7; segment++)
         if (lit & (1u << segment))

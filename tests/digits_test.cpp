@@ -80,6 +80,47 @@ TEST(Digits, EachValueFillsExactlyItsSegments)
     hdcback = nullptr;
 }
 
+// Digits remember the corners of the cells they drew; a cell must never be
+// drawn with another cell's corners, whichever were drawn before it.
+TEST(Digits, RepeatedCellsDrawAsFreshOnes)
+{
+    struct Cell {
+        int32_t x, y;
+        double scale;
+    };
+    std::vector<Cell> cells;
+    // More cells than are remembered, some differing only in y or in scale.
+    for (int i = 0; i < 20; i++)
+        cells.push_back({3 + 5 * (i % 7), 2 + (i / 7), 4.0 + 0.25 * (i % 3)});
+    cells.push_back({3, 2, 4.0000000000000009});
+    cells.push_back({3, 2, -0.0});
+    cells.push_back({3, 2, 0.0});
+    cells.push_back({3, 2, 4.5});
+    Dib drawn(80, 70), expected(80, 70);
+    HBRUSH brush = CreateSolidBrush(0x00FFFFFF);
+    SelectObject(drawn.dc, brush);
+    SelectObject(expected.dc, brush);
+    hdcback = drawn.dc;
+    for (int round = 0; round < 3; round++) {
+        for (size_t i = 0; i < cells.size(); i++) {
+            const Cell &c = cells[(i * (round + 1)) % cells.size()];
+            drawn.Clear(0);
+            expected.Clear(0);
+            DrawDigit(c.x, c.y, c.scale, 8);
+            POINT p[7][6];
+            DigitSegmentPoints(c.x, c.y, c.scale, p);
+            for (int segment = 0; segment < 7; segment++)
+                Polygon(expected.dc, p[segment], 6);
+            ASSERT_TRUE(drawn.SameAs(expected))
+                << "round " << round << " cell " << c.x << ", " << c.y << " scale " << c.scale;
+        }
+    }
+    SelectObject(drawn.dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(expected.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+    hdcback = nullptr;
+}
+
 TEST(Digits, DrawsWithTheSelectedBrushAndNoOutline)
 {
     Dib dib(60, 80);

@@ -1033,6 +1033,37 @@ TEST_F(WindowTest, UpdateLayeredWindowPresentsPremultipliedPixels)
     EXPECT_EQ(picture.At(3, 2), 0x80808080u);
 }
 
+// Pixels that carry no alpha of their own show opaque, scaled only by the
+// constant alpha.
+TEST_F(WindowTest, UpdateLayeredWindowWithoutSourceAlpha)
+{
+    HWND hwnd = MakeSized(WS_EX_TOOLWINDOW | WS_EX_LAYERED, 2, 1);
+    Dib source(2, 1);
+    source.At(0, 0) = 0x00402010;
+    source.At(1, 0) = 0x12FFFFFF;
+    SIZE size{2, 1};
+    POINT origin{0, 0};
+    struct Case {
+        DWORD flags;
+        BYTE constant;
+        uint32_t first, second;
+    };
+    const Case cases[] = {
+        {ULW_OPAQUE, 255, 0xFF402010u, 0xFFFFFFFFu},
+        {ULW_OPAQUE, 128, 0xFF402010u, 0xFFFFFFFFu},
+        {ULW_ALPHA, 255, 0xFF402010u, 0xFFFFFFFFu},
+        {ULW_ALPHA, 128, 0x80201008u, 0x80808080u},
+    };
+    for (const Case &c : cases) {
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, c.constant, 0};
+        ASSERT_TRUE(UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, source.dc, &origin, 0,
+                                        &blend, c.flags));
+        HeadlessPicture picture = HeadlessPresented(hwnd);
+        EXPECT_EQ(picture.At(0, 0), c.first) << c.flags << " " << (int)c.constant;
+        EXPECT_EQ(picture.At(1, 0), c.second) << c.flags << " " << (int)c.constant;
+    }
+}
+
 TEST_F(WindowTest, UpdateLayeredWindowRefusals)
 {
     HWND layered = MakeSized(WS_EX_TOOLWINDOW | WS_EX_LAYERED, 4, 3);

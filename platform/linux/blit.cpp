@@ -2,6 +2,7 @@
 // window's picture, which then shows it. A window shows such a copy opaque:
 // its alpha bytes are set, as GDI leaves a window's alpha undefined.
 #include "gdi_object.h"
+#include "pixel_rows.h"
 #include "window_object.h"
 
 #include <algorithm>
@@ -50,11 +51,11 @@ static void CopyIntoBitmap(const GdiBitmap *source, GdiBitmap *dest, const RECT 
 static void CopyIntoWindow(const GdiBitmap *source, Window *window, const RECT &area,
                            int64_t dx, int64_t dy)
 {
+    const size_t columns = (size_t)(area.right - area.left);
     for (LONG y = area.top; y < area.bottom; y++) {
         const uint32_t *from = SourceRow(source, y + dy, area.left + dx);
         uint32_t *to = window->host.pixels + (size_t)y * window->host.width + area.left;
-        for (LONG x = 0; x < area.right - area.left; x++)
-            to[x] = from[x] | 0xFF000000;
+        CopyPixelsOpaque(to, from, columns);
     }
     PresentSurface(window, &area);
 }

@@ -3,6 +3,7 @@
 // layer (the gadget draws with the null pen), and WINDING is filled as
 // ALTERNATE.
 #include "gdi_object.h"
+#include "pixel_rows.h"
 #include "polyfill.h"
 
 struct SpanTarget {
@@ -14,8 +15,7 @@ static void FillSpan(void *context, int y, int x0, int x1)
 {
     SpanTarget *target = (SpanTarget *)context;
     uint32_t *row = (uint32_t *)(target->bitmap->bits + (size_t)y * target->bitmap->stride);
-    for (int x = x0; x < x1; x++)
-        row[x] = target->pixel;
+    FillPixels(row + x0, (size_t)(x1 - x0), target->pixel);
 }
 
 BOOL Polygon(HDC hdc, const POINT *points, int count)

@@ -421,13 +421,30 @@ static void X11CursorPos(POINT *point)
     *point = last;
 }
 
-static void DeliverPending()
+// Events Xlib has already read, delivered without touching the connection;
+// returns how many.
+static int DeliverQueued()
 {
-    while (!x11.lost && XPending(x11.display)) {
+    int delivered = 0;
+    while (!x11.lost && XEventsQueued(x11.display, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(x11.display, &event);
         HandleX11Event(event);
+        delivered++;
     }
+    return delivered;
+}
+
+// Requests still in Xlib's buffer go to the server before we sleep. A flush
+// also reads from the connection, so it is skipped when nothing was asked
+// since the last one: an idle tick then costs no X call at all.
+static void FlushRequests()
+{
+    static unsigned long flushedupto;
+    if (x11.lost || XNextRequest(x11.display) == flushedupto)
+        return;
+    XFlush(x11.display);
+    flushedupto = XNextRequest(x11.display);
 }
 
 // A signal that ends the session, or the display gone: the end of session
@@ -440,13 +457,19 @@ static bool SessionEnds()
 static void Wait(int64_t timeoutMs)
 {
     ApplyCursor();
-    DeliverPending();
-    if (timeoutMs != 0 && !SessionEnds()) {
+    FlushRequests();
+    // Events already at hand are what this call waited for.
+    if (DeliverQueued() > 0)
+        timeoutMs = 0;
+    if (!SessionEnds()) {
         pollfd watched[2] = {{x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
                              {SessionEndSignalFd(), POLLIN, 0}};
         int timeout = timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs);
-        poll(watched, 2, timeout);
-        DeliverPending();
+        // The connection is read only when the server has sent something.
+        if (poll(watched, 2, timeout) > 0 && watched[0].revents && !x11.lost) {
+            XEventsQueued(x11.display, QueuedAfterReading);
+            DeliverQueued();
+        }
     }
     if (SessionEnds()) {
         x11.lossDelivered = x11.lost;

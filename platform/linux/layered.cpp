@@ -2,7 +2,10 @@
 // pixels of a 32-bit DIB section, scaled by the constant alpha, and its new
 // position or size.
 #include "gdi_object.h"
+#include "pixel_rows.h"
 #include "window_object.h"
+
+#include <cstring>
 
 // The source must hold the whole picture.
 static const GdiBitmap *SourceBitmap(HDC hdcSrc, POINT from, int width, int height)
@@ -69,14 +72,24 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC hdcDst, POINT *pptDst, SIZE *psize, HDC 
         return FALSE;
 
     HostWindow &picture = window->host;
-    int rows = height < picture.height ? height : picture.height;
-    int columns = width < picture.width ? width : picture.width;
+    const int rows = height < picture.height ? height : picture.height;
+    const int columns = width < picture.width ? width : picture.width;
+    // A constant alpha of 255 scales nothing: the pixels go as they are, with
+    // their alpha set when they carry none of their own.
+    const bool unscaled = !alpha || pblend->SourceConstantAlpha == 255;
+    const bool ownAlpha = alpha && (pblend->AlphaFormat & AC_SRC_ALPHA);
     for (int row = 0; row < rows; row++) {
         const uint32_t *in =
             (const uint32_t *)(source->bits + (size_t)(from.y + row) * source->stride) + from.x;
         uint32_t *out = picture.pixels + (size_t)row * picture.width;
-        for (int column = 0; column < columns; column++)
-            out[column] = alpha ? Blend(in[column], *pblend) : in[column] | 0xFF000000;
+        if (unscaled && ownAlpha) {
+            memcpy(out, in, (size_t)columns * 4);
+        } else if (unscaled) {
+            CopyPixelsOpaque(out, in, (size_t)columns);
+        } else {
+            for (int column = 0; column < columns; column++)
+                out[column] = Blend(in[column], *pblend);
+        }
     }
     PresentSurface(window, nullptr);
     return TRUE;

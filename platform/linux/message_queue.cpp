@@ -115,9 +115,12 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last)
     const Host *host = CurrentHost();
     if (!msg || !ValidFilter(hwnd))
         return -1;
+    // A wait that has just returned delivered everything there was.
+    bool justWaited = false;
     for (;;) {
-        if (host)
+        if (host && !justWaited)
             host->wait(0);
+        justWaited = false;
         if (Retrieve(hwnd, first, last, true, msg))
             return msg->message != WM_QUIT;
         // Nothing can arrive without a front end to wait on.
@@ -130,6 +133,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last)
             timeout = due > now ? (int64_t)(due - now) : 0;
         }
         host->wait(timeout);
+        justWaited = true;
     }
 }
 

@@ -1,6 +1,7 @@
 // The picture a window shows: premultiplied ARGB pixels of the window's size,
 // kept by the layer so that a front end can show it again at any time.
 #include "window_object.h"
+#include "pixel_rows.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,7 +56,6 @@ void PresentSurface(Window *window, const RECT *area)
 void MakeSurfaceOpaque(Window *window)
 {
     size_t count = (size_t)window->host.width * (size_t)window->host.height;
-    for (size_t i = 0; i < count; i++)
-        window->host.pixels[i] |= 0xFF000000;
+    CopyPixelsOpaque(window->host.pixels, window->host.pixels, count);
     PresentSurface(window, nullptr);
 }

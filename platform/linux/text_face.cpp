@@ -7,6 +7,12 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // lfHeight 0 asks for the default size.
 static const int64_t DEFAULT_CELL_HEIGHT = 16;
 
@@ -87,16 +93,77 @@ static bool SizeFace(TextFace *text, LONG requestedHeight, bool embolden)
     return true;
 }
 
+// Font files are read rather than mapped: a face reads its tables once and
+// every glyph once, so a mapping would only keep the pages it touched
+// resident (about a megabyte of a Japanese font) long after.
+static unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char *buffer,
+                                  unsigned long count)
+{
+    const int fd = (int)stream->descriptor.value;
+    // A count of zero asks whether the offset can be sought to.
+    if (count == 0)
+        return offset <= stream->size ? 0 : 1;
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t got = pread(fd, buffer + done, count - done, (off_t)(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += (unsigned long)got;
+    }
+    return done;
+}
+
+static void CloseFontFile(FT_Stream stream)
+{
+    close((int)stream->descriptor.value);
+}
+
+// The stream record stays the face's until the face is done with.
+static bool OpenFace(FT_Library library, const FontFile &file, TextFace *text)
+{
+    const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0 ||
+        (uint64_t)status.st_size > ULONG_MAX) {
+        close(fd);
+        return false;
+    }
+    FT_Stream stream = text->file = new FT_StreamRec{};
+    stream->size = (unsigned long)status.st_size;
+    stream->descriptor.value = fd;
+    stream->read = ReadFontFile;
+    stream->close = CloseFontFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    // FreeType closes the stream, through CloseFontFile, even when it fails.
+    return FT_Open_Face(library, &args, file.index, &text->face) == 0;
+}
+
+static void CloseFace(TextFace *text)
+{
+    if (text->face)
+        FT_Done_Face(text->face);
+    text->face = nullptr;
+    delete text->file;
+    text->file = nullptr;
+}
+
 static bool LoadFace(TextFace *text, const LOGFONTA &request)
 {
     FontFile file;
     FT_Library library = Library();
     if (!library || !FindFontFile(request, &file))
         return false;
-    FT_Face face;
-    if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0)
+    if (!OpenFace(library, file, text)) {
+        text->face = nullptr;
         return false;
-    text->face = face;
+    }
+    FT_Face face = text->face;
     if (!FT_IS_SCALABLE(face))
         return false;
     return SizeFace(text, request.lfHeight, file.embolden);
@@ -107,10 +174,8 @@ TextFace *FaceOfFont(GdiFont *font)
     if (!font->face) {
         TextFace *text = new TextFace{};
         loadedFaces++;
-        if (!LoadFace(text, font->attributes) && text->face) {
-            FT_Done_Face(text->face);
-            text->face = nullptr;
-        }
+        if (!LoadFace(text, font->attributes))
+            CloseFace(text);
         // Kept even without a face, so that a missing font is looked for once.
         font->face = text;
     }
@@ -170,8 +235,7 @@ void ReleaseFontFace(GdiFont *font)
     TextFace *text = (TextFace *)font->face;
     if (!text)
         return;
-    if (text->face)
-        FT_Done_Face(text->face);
+    CloseFace(text);
     delete text;
     font->face = nullptr;
     loadedFaces--;

@@ -18,9 +18,11 @@ struct TextGlyph {
 };
 
 struct FT_FaceRec_;
+struct FT_StreamRec_;
 
 struct TextFace {
     FT_FaceRec_ *face;  // null when no usable font was found
+    FT_StreamRec_ *file;  // what the face reads its font file through
     int ascent;         // the cell is ascent + descent pixels high
     int descent;
     int emboldenPixels;  // synthetic bold: extra width of each stroke

@@ -3,6 +3,7 @@
 // paints). GetDC of no window still gives the screen's context.
 #include "gdi_object.h"
 #include "window_object.h"
+#include "pixel_rows.h"
 
 #include <algorithm>
 #include <vector>
@@ -80,7 +81,7 @@ void FillWindowRect(HDC hdc, const RECT *area, COLORREF colour)
     uint32_t pixel = 0xFF000000 | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
     for (LONG y = fill.top; y < fill.bottom; y++) {
         uint32_t *row = window->host.pixels + (size_t)y * window->host.width;
-        std::fill(row + fill.left, row + fill.right, pixel);
+        FillPixels(row + fill.left, (size_t)(fill.right - fill.left), pixel);
     }
     PresentSurface(window, &fill);
 }

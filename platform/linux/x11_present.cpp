@@ -3,6 +3,7 @@
 #include "x11_host.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -126,8 +127,7 @@ static void CopyIntoImage(const HostWindow *window, XImage *image, const RECT &a
         const uint32_t *from = window->pixels + (size_t)y * window->width;
         if (same) {
             uint32_t *to = (uint32_t *)(image->data + (size_t)y * image->bytes_per_line);
-            for (LONG x = area.left; x < area.right; x++)
-                to[x] = from[x];
+            memcpy(to + area.left, from + area.left, (size_t)(area.right - area.left) * 4);
         } else {
             for (LONG x = area.left; x < area.right; x++)
                 XPutPixel(image, (int)x, (int)y, ToVisual(image, from[x]));
