@@ -70,9 +70,15 @@ bool SetUpEdge(POINT a, POINT b, int64_t clipTop, int64_t clipBottom, Edge &edge
     // Crossing at firstRow: a.x + rows * dx / dy, split so that nothing
     // overflows: rows <= dy and stepRemainder < dy keep the product below 2^64.
     uint64_t rows = uint64_t(edge.firstRow - top);
-    uint64_t fraction = rows * edge.stepRemainder;
-    edge.x = a.x + int64_t(rows) * edge.stepWhole + int64_t(fraction / edge.dy);
-    edge.remainder = fraction % edge.dy;
+    edge.x = a.x;
+    edge.remainder = 0;
+    // An edge that starts inside the clip, as nearly all do, starts exactly
+    // at its upper end.
+    if (rows != 0) {
+        uint64_t fraction = rows * edge.stepRemainder;
+        edge.x += int64_t(rows) * edge.stepWhole + int64_t(fraction / edge.dy);
+        edge.remainder = fraction % edge.dy;
+    }
     return true;
 }
 

@@ -57,7 +57,6 @@ struct X11Window {
     XImage *image;
     XShmSegmentInfo segment;
     bool shared;       // image lives in a shared-memory segment
-    bool putPending;   // the server may still be reading it
 };
 
 X11Window *FindX11Window(::Window window);

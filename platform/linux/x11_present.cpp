@@ -38,7 +38,6 @@ void FreeX11Image(X11Window *xw)
     XDestroyImage(xw->image);
     xw->image = nullptr;
     xw->shared = false;
-    xw->putPending = false;
 }
 
 static XImage *CreateSharedImage(X11Window *xw, int width, int height)
@@ -143,20 +142,16 @@ void PresentX11(HostWindow *window, const RECT *area)
         return;
     if (!EnsureImage(xw, window->width, window->height))
         return;
-    // The server may still be reading the shared image from the last time:
-    // a round trip makes sure it is done.
-    if (xw->putPending) {
-        XSync(x11.display, False);
-        xw->putPending = false;
-    }
     CopyIntoImage(window, xw->image, *area);
     int x = (int)area->left, y = (int)area->top;
     unsigned w = (unsigned)(area->right - area->left), h = (unsigned)(area->bottom - area->top);
     if (xw->shared) {
+        // The round trip goes out with the put, so the server is woken once,
+        // and the image is free again when it returns.
         XShmPutImage(x11.display, xw->window, xw->gc, xw->image, x, y, x, y, w, h, False);
-        xw->putPending = true;
-    } else {
-        XPutImage(x11.display, xw->window, xw->gc, xw->image, x, y, x, y, w, h);
+        XSync(x11.display, False);
+        return;
     }
+    XPutImage(x11.display, xw->window, xw->gc, xw->image, x, y, x, y, w, h);
     XFlush(x11.display);
 }
