@@ -4,6 +4,7 @@
 // each frame's size once. CPU times are the whole process's. A summary after
 // the run gives each frame's cost in memsets of its buffer.
 #include "render/render.h"
+#include "heap_count.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,10 +95,15 @@ void RenderFrameCase(benchmark::State &state, Size size, bool centiseconds, bool
     if (!buffer.Ready(state))
         return;
     const SYSTEMTIME t = FrameTime();
+    // The first frame meets the glyphs it draws; later ones only reuse them.
+    RenderFrame(&t);
+    const uint64_t allocatedBefore = HeapAllocations();
     for (auto _ : state) {
         RenderFrame(&t);
         Finish();
     }
+    state.counters["heap_allocations_per_frame"] = benchmark::Counter(
+        (double)(HeapAllocations() - allocatedBefore), benchmark::Counter::kAvgIterations);
 }
 
 void BevelCase(benchmark::State &state, Size size)
