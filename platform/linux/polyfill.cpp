@@ -186,8 +186,18 @@ void FillPolygonSpans(const POINT *points, int count, const RECT &clip,
 
         for (int i = 0; i < activeCount; i++)
             active[i]->filledFrom = active[i]->x + (active[i]->remainder != 0);
-        SortByCrossing(active, activeCount);
-        EmitRow(active, activeCount, int(y), clip, span, ctx);
+        if (activeCount == 2) {
+            // The common row of a convex shape: one run between two crossings.
+            int64_t from = std::min(active[0]->filledFrom, active[1]->filledFrom);
+            int64_t to = std::max(active[0]->filledFrom, active[1]->filledFrom);
+            from = std::max<int64_t>(from, clip.left);
+            to = std::min<int64_t>(to, clip.right);
+            if (from < to)
+                span(ctx, int(y), int(from), int(to));
+        } else {
+            SortByCrossing(active, activeCount);
+            EmitRow(active, activeCount, int(y), clip, span, ctx);
+        }
 
         for (int i = 0; i < activeCount; i++)
             StepEdge(*active[i]);
