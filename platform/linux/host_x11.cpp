@@ -440,11 +440,10 @@ static int DeliverQueued()
 // since the last one: an idle tick then costs no X call at all.
 static void FlushRequests()
 {
-    static unsigned long flushedupto;
-    if (x11.lost || XNextRequest(x11.display) == flushedupto)
+    if (x11.lost || XNextRequest(x11.display) == x11.flushedUpTo)
         return;
     XFlush(x11.display);
-    flushedupto = XNextRequest(x11.display);
+    x11.flushedUpTo = XNextRequest(x11.display);
 }
 
 // A signal that ends the session, or the display gone: the end of session

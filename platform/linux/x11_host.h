@@ -41,6 +41,7 @@ struct X11Display {
     Atom atoms[ATOM_COUNT];
     bool lost;           // the connection is gone: nothing more is sent to X
     bool lossDelivered;  // the end of session it brings has been delivered
+    unsigned long flushedUpTo;  // the request number following the last flush
 };
 
 extern X11Display x11;
