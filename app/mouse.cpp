@@ -1,7 +1,7 @@
 // Moving and resizing by mouse: grips along the edges and corners, the body
 // moves the window, and resizing keeps the picture's aspect ratio.
+#include "app/assertion.h"
 #include "app/shell.h"
-#include "render/assertion.h"
 #include "render/render.h"
 
 struct ZoneAction {

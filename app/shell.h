@@ -1,7 +1,8 @@
-// The shell's process-wide state: the window, the option flags, the fade and
-// the LED brushes. Rendering reads it; the window procedure owns it.
+// The application shell: its process-wide state beyond what it shares with
+// rendering (app/state.h), and its functions. The window procedure owns it.
 #pragma once
 
+#include "app/state.h"
 #include "platform/winapi.h"
 
 #include <cstdint>
@@ -15,28 +16,14 @@
 #define IDM_MILLISECONDS 3
 #define IDM_ABOUT 4
 #define ALPHA_TRANSLUCENT 178
-#define DEFAULT_WIDTH 298
-#define DEFAULT_HEIGHT 100
-// Colours of the two LED brushes: lit segments and their shadow.
-#define LED_COLOUR 0x00FFFFFF
-#define LED_SHADOW_COLOUR 0x00808080
 
+// Beside what rendering shares (app/state.h).
 extern HINSTANCE hinstance;
-extern HWND hwndmain;
 extern char inipath[MAX_PATH];
 extern HMENU hpopupmenu;
-
 extern bool stayontop;
-extern bool transparent;
-extern bool milliseconds;
-
 extern uint8_t alphatarget;
-extern uint8_t alphanow;
-extern bool frameready;
 extern uint32_t lasttick;
-
-extern HBRUSH hledbrush;
-extern HBRUSH hbackledbrush;
 
 // ---- Start-up -----------------------------------------------------------
 bool InitApplication();
@@ -52,9 +39,6 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
 void OnTimerTick(HWND hwnd);
 
 // ---- Settings -----------------------------------------------------------
-// The stored width or height, or the default when it is missing or outside
-// 1 to 16384.
-int ReadStoredSide(const char *key, int defaultValue);
 // Reads the three options and the window rectangle (screen coordinates).
 void ReadSettings(RECT *window);
 // Writes the window's rectangle and the three options.

@@ -1,7 +1,7 @@
 // The window procedure: one flat dispatch over the messages the gadget
 // handles; everything else goes to the default handling.
+#include "app/assertion.h"
 #include "app/shell.h"
-#include "render/assertion.h"
 #include "render/render.h"
 
 static LRESULT OnCreate(HWND hwnd)

@@ -3,8 +3,9 @@
 // ones; and, as the floor, writing (memset) and copying (memcpy) a buffer of
 // each frame's size once. CPU times are the whole process's. A summary after
 // the run gives each frame's cost in memsets of its buffer.
-#include "render/render.h"
+#include "app/shell.h"
 #include "heap_count.h"
+#include "render/render.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,28 +50,12 @@ public:
 
     BackBuffer(const Size &size, bool centiseconds, bool translucent)
     {
-        hwndmain = nullptr;
-        inipath[0] = 0;
-        milliseconds = centiseconds;
-        transparent = translucent;
-        alphanow = alphatarget = translucent ? ALPHA_TRANSLUCENT : 255;
-        hledbrush = CreateSolidBrush(LED_COLOUR);
-        hbackledbrush = CreateSolidBrush(LED_SHADOW_COLOUR);
-        BuildBackBuffer(size.width, size.height);
+        BeginWindowlessFrames(size.width, size.height, centiseconds, translucent,
+                              translucent ? ALPHA_TRANSLUCENT : 255);
         const SYSTEMTIME t = FrameTime();
         ComputeLayout(size.width, size.height, SecondsLeft(&t), &layout);
     }
-    ~BackBuffer()
-    {
-        if (hdcback)
-            DestroyBackBuffer();
-        DeleteObject(hledbrush);
-        DeleteObject(hbackledbrush);
-        hledbrush = hbackledbrush = nullptr;
-        milliseconds = true;
-        transparent = false;
-        alphanow = alphatarget = 255;
-    }
+    ~BackBuffer() { EndWindowlessFrames(); }
     BackBuffer(const BackBuffer &) = delete;
     BackBuffer &operator=(const BackBuffer &) = delete;
 

@@ -10,12 +10,12 @@
 #include <windows.h>
 #include <shellapi.h>
 #else
-#include "linux/win32_types.h"
-#include "linux/win32_gdi.h"
-#include "linux/win32_kernel.h"
-#include "linux/win32_user.h"
-#include "linux/win32_text.h"
-#include "linux/win32_shell.h"
+#include "linux/api/win32_gdi.h"
+#include "linux/api/win32_kernel.h"
+#include "linux/api/win32_shell.h"
+#include "linux/api/win32_text.h"
+#include "linux/api/win32_types.h"
+#include "linux/api/win32_user.h"
 #endif
 
 #include "extras.h"

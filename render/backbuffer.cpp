@@ -1,7 +1,7 @@
 // The back buffer: a 32-bit top-down DIB section of the client size in a
 // memory device context, with the two fonts made for that width.
+#include "app/assertion.h"
 #include "render/render.h"
-#include "render/assertion.h"
 
 #include <cstdio>
 #include <cstring>

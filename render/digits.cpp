@@ -98,7 +98,7 @@ const POINT (*CellPoints(int32_t x, int32_t y, double scale))[6]
 
 void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value)
 {
-    if (framecallrecorder && framecallrecorder->count < 32) {
+    if (framecallrecorder && framecallrecorder->count < FRAME_CALL_CAPACITY) {
         FrameCallRecord &r = framecallrecorder->calls[framecallrecorder->count++];
         r = FrameCallRecord{};
         r.kind = FrameCallRecord::DIGIT;

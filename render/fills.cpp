@@ -5,8 +5,8 @@
 // The fills carry most of a frame's pixels, so their inner loops are plain
 // integer work, sixteen bytes at a time where the processor has SSE2; every
 // pixel is the one the direct per-pixel formulation gives.
-#include "render/render.h"
 #include "render/fill_kernels.h"
+#include "render/render.h"
 
 #include <cstring>
 #include <cwchar>

@@ -23,7 +23,7 @@ int32_t SecondsLeft(const SYSTEMTIME *time)
 
 static void RecordText(const RECT *rect, UINT format)
 {
-    if (!framecallrecorder || framecallrecorder->count >= 32)
+    if (!framecallrecorder || framecallrecorder->count >= FRAME_CALL_CAPACITY)
         return;
     FrameCallRecord &r = framecallrecorder->calls[framecallrecorder->count++];
     r = FrameCallRecord{};
@@ -84,9 +84,9 @@ void RenderFrame(const SYSTEMTIME *time)
     ComputeLayout(W, H, secondsLeft, &layout);
 
     RECT rect = ClipToBuffer(clientRect);
-    FillBevel(&rect, 1, 0x808080, 0x404040, 0x606060);
+    FillBevel(&rect, 1, CLIENT_BEVEL_LIGHT, CLIENT_BEVEL_DARK, CLIENT_FACE);
     RECT panelRect = ClipToBuffer(layout.panelRect);
-    FillBevel(&panelRect, 1, 0x101010, 0xC0C0C0, 0x101010);
+    FillBevel(&panelRect, 1, PANEL_BEVEL_DARK, PANEL_BEVEL_LIGHT, PANEL_FACE);
 
     const int32_t msLeft = secondsLeft * 1000 - (int32_t)time->wMilliseconds;
     COLORREF corners[4];
@@ -117,9 +117,9 @@ void RenderFrame(const SYSTEMTIME *time)
         RECT labelRect = layout.labelRect;
         const WideText label = DecodeShiftJis(SECONDS_LABEL);
         SelectObject(hdcback, hsecfont);
-        SetTextColor(hdcback, 0x808080);
+        SetTextColor(hdcback, LED_SHADOW_COLOUR);
         DrawWideText(label, &labelRect, DT_SINGLELINE);
-        SetTextColor(hdcback, 0xFFFFFF);
+        SetTextColor(hdcback, LED_COLOUR);
         OffsetRect(&labelRect, -1, -1);
         DrawWideText(label, &labelRect, DT_SINGLELINE);
     }
@@ -128,7 +128,8 @@ void RenderFrame(const SYSTEMTIME *time)
     SetRect(&captionRect, layout.captionRect.left, layout.captionRect.top,
             layout.captionRect.right, layout.captionRect.bottom);
     rect = ClipToBuffer(captionRect);
-    FillGradient(&rect, 0xFFFFFF, 0xFFFFFF, 0x202020, 0x202020);
+    FillGradient(&rect, CAPTION_STRIP_TOP, CAPTION_STRIP_TOP, CAPTION_STRIP_BOTTOM,
+                 CAPTION_STRIP_BOTTOM);
 
     RECT captionTextRect = captionRect;
     InflateRect(&captionTextRect, captionRect.left - layout.captionTextRect.left,
@@ -138,10 +139,10 @@ void RenderFrame(const SYSTEMTIME *time)
              (int)time->wDay);
     const WideText captionText = DecodeShiftJis(caption);
     SelectObject(hdcback, hcaptionfont);
-    SetTextColor(hdcback, 0x000000);
+    SetTextColor(hdcback, CAPTION_TEXT);
     DrawWideText(captionText, &captionTextRect, DT_SINGLELINE | DT_VCENTER);
     OffsetRect(&captionTextRect, 1, 1);
-    SetTextColor(hdcback, 0xD0D0D0);
+    SetTextColor(hdcback, CAPTION_TEXT_HIGHLIGHT);
     DrawWideText(captionText, &captionTextRect, DT_SINGLELINE | DT_VCENTER);
 
     if (transparent) {

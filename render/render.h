@@ -3,7 +3,7 @@
 // the back buffer only, never onto the screen.
 #pragma once
 
-#include "app/shell.h"
+#include "app/state.h"
 #include "platform/winapi.h"
 
 #include <cstdint>
@@ -103,6 +103,19 @@ COLORREF HueColour(ext hue);
 void ComputeBarColours(int32_t msLeft, COLORREF corners[4]);
 
 // ---- Frame composition --------------------------------------------------
+// The fixed colours of the picture, as GDI values; the seconds label is drawn
+// in the LED colours.
+constexpr COLORREF CLIENT_BEVEL_LIGHT = 0x808080;
+constexpr COLORREF CLIENT_BEVEL_DARK = 0x404040;
+constexpr COLORREF CLIENT_FACE = 0x606060;
+constexpr COLORREF PANEL_BEVEL_DARK = 0x101010;  // top and left: the panel is sunk
+constexpr COLORREF PANEL_BEVEL_LIGHT = 0xC0C0C0;
+constexpr COLORREF PANEL_FACE = 0x101010;
+constexpr COLORREF CAPTION_STRIP_TOP = 0xFFFFFF;
+constexpr COLORREF CAPTION_STRIP_BOTTOM = 0x202020;
+constexpr COLORREF CAPTION_TEXT = 0x000000;
+constexpr COLORREF CAPTION_TEXT_HIGHLIGHT = 0xD0D0D0;
+
 // Shift-JIS (code page 932) texts of the picture.
 extern const char CAPTION_FORMAT[];  // "%d年%d月%d日終了迄あと": year, month, day
 extern const char SECONDS_LABEL[];   // "秒"
@@ -127,8 +140,18 @@ struct FrameCallRecord {
     COLORREF textColour;
     HGDIOBJ font;
 };
+constexpr int FRAME_CALL_CAPACITY = 32;  // more than a frame makes
 struct FrameCallRecorder {
-    FrameCallRecord calls[32];
+    FrameCallRecord calls[FRAME_CALL_CAPACITY];
     int count;
 };
 extern FrameCallRecorder *framecallrecorder;
+
+// ---- Frames without a window --------------------------------------------
+// What the shell sets up for its window (the options, the fade, the LED
+// brushes) and a width x height back buffer, for drawing frames without one:
+// the snapshot tool, benchmarks and tests. False when no buffer was made.
+bool BeginWindowlessFrames(int width, int height, bool centiseconds, bool translucent,
+                           uint8_t alpha);
+// Lets it all go and puts the shell's first values back.
+void EndWindowlessFrames();

@@ -123,6 +123,28 @@ wait_for_exit() {
     wait "$pid"
 }
 
+# After a close request: process PID ends within TENTHS tenths of a second
+# with status 0, and the settings file INI holds each KEY=VALUE given. On
+# failure CLOSE_FAILURE says what went wrong.
+CLOSE_FAILURE=
+expect_closed_with_settings() {
+    local pid=$1 tenths=$2 ini=$3 status setting settings
+    shift 3
+    wait_for_exit "$pid" "$tenths"
+    status=$?
+    if [ "$status" -ne 0 ]; then
+        CLOSE_FAILURE="exit status $status after the close request"
+        return 1
+    fi
+    settings=$(tr -d '\r' <"$ini" 2>/dev/null)
+    for setting in "$@"; do
+        if ! grep -qx "$setting" <<<"$settings"; then
+            CLOSE_FAILURE="settings lack $setting: $(tr '\n' ' ' <<<"$settings")"
+            return 1
+        fi
+    done
+}
+
 # Sets X, Y, WIDTH and HEIGHT to the geometry of X window WINDOW; fails when
 # the window is gone.
 window_geometry() {

@@ -1,7 +1,7 @@
 #include "platform/winapi.h"
 
 #if !defined(_WIN32)
-#include "platform/linux/headless.h"
+#include "platform/linux/headless/headless.h"
 #endif
 
 #include <gtest/gtest.h>

@@ -61,14 +61,9 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    hwndmain = nullptr;
-    milliseconds = options.centiseconds;
-    transparent = options.translucentAlpha != 0;
-    alphanow = alphatarget = (uint8_t)(transparent ? options.translucentAlpha : 255);
-    hledbrush = CreateSolidBrush(LED_COLOUR);
-    hbackledbrush = CreateSolidBrush(LED_SHADOW_COLOUR);
-    BuildBackBuffer(options.width, options.height);
-    if (!hdcback) {
+    const bool translucent = options.translucentAlpha != 0;
+    if (!BeginWindowlessFrames(options.width, options.height, options.centiseconds, translucent,
+                               (uint8_t)(translucent ? options.translucentAlpha : 255))) {
         fprintf(stderr, "daywane-snapshot: cannot make a %d x %d buffer\n", options.width,
                 options.height);
         return 1;
@@ -82,11 +77,8 @@ int main(int argc, char **argv)
         memcpy(&packed[(size_t)y * options.width],
                (const uint8_t *)dibbits + (size_t)y * dibinfo.dsBm.bmWidthBytes,
                (size_t)options.width * 4);
-    BufferImage image{packed.data(), options.width, options.height, transparent};
+    BufferImage image{packed.data(), options.width, options.height, translucent};
     bool written = WriteImage(options, image);
-
-    DestroyBackBuffer();
-    DeleteObject(hledbrush);
-    DeleteObject(hbackledbrush);
+    EndWindowlessFrames();
     return written ? 0 : 1;
 }

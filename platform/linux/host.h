@@ -1,22 +1,22 @@
-// The boundary between the window manager (windows, queue, timers, painting:
-// nothing of X in it) and the front ends that put windows on a real display or
-// keep them in memory for tests. The core calls a front end through Host; a
-// front end reports what happened through the Host* functions below.
+// The one boundary between the window manager's core (api/ to ui/, nothing
+// of a display in it) and the front ends that show its windows: x11/ on an X
+// server, headless/ in memory for tests. The core calls the front end in use
+// through Host; a front end calls back in the core only what is declared here.
 #pragma once
 
-#include "win32_shell.h"
-#include "win32_user.h"
+#include "platform/linux/api/win32_shell.h"
+#include "platform/linux/api/win32_user.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What a window is to a window manager: one of the program's own, the
 // layer's popup menu (never managed, above everything) or the layer's
 // message box (a dialog kept above its owner).
 enum HostWindowRole { HOST_ROLE_PLAIN, HOST_ROLE_MENU, HOST_ROLE_DIALOG };
 
-// What a front end knows of one window. The core keeps it current before it
-// calls the front end.
+// One window as a front end knows it; the core keeps it current before each call.
 struct HostWindow {
     HWND hwnd;
     const char *title;
@@ -24,14 +24,11 @@ struct HostWindow {
     bool visible;
     bool topmost;
     DWORD exStyle;
-    // The picture the window shows, rect's size: premultiplied 0xAARRGGBB
-    // pixels, top row first.
-    uint32_t *pixels;
+    uint32_t *pixels;  // the picture, rect's size: premultiplied 0xAARRGGBB, top row first
     int width;
     int height;
     void *native;   // the front end's own state
-    // Set by the layer before it first shows one of its own windows.
-    HostWindowRole role;
+    HostWindowRole role;  // set before the layer first shows one of its own windows
     HWND owner;
 };
 
@@ -44,9 +41,12 @@ struct HostTrayIcon {
     void *native;
 };
 
+// ---- What the core asks of a front end ------------------------------------
 struct Host {
-    uint64_t (*now)();                       // monotonic milliseconds
+    // The clock
+    uint64_t (*now)();                            // monotonic milliseconds
     void (*localTime)(SYSTEMTIME *time);
+    // Windows
     void (*screenSize)(int *width, int *height);  // the primary monitor
     bool (*createWindow)(HostWindow *window);     // hidden; false fails the creation
     void (*destroyWindow)(HostWindow *window);
@@ -54,71 +54,85 @@ struct Host {
     void (*showWindow)(HostWindow *window);       // visible changed
     void (*setTopmost)(HostWindow *window);       // topmost changed
     void (*raiseWindow)(HostWindow *window);
+    // Presentation
     void (*present)(HostWindow *window, const RECT *area);  // pixels changed in area
+    // Input and cursors
     void (*setCursor)(int shape);                 // an IDC_* number, or 0 for none
     void (*capturePointer)(HostWindow *window);   // null releases the pointer
     void (*cursorPos)(POINT *point);              // screen coordinates
-    // Delivers the events that are pending; when there are none, waits for
-    // some for up to timeoutMs (forever when negative).
+    // Delivers pending events; with none, waits up to timeoutMs (forever if negative).
     void (*wait)(int64_t timeoutMs);
-    // An open popup menu takes every key; null gives the keyboard back.
+    // Popups: an open menu takes every key; null gives the keyboard back.
     void (*grabKeyboard)(HostWindow *window);
-    // The notification area: false when there is none to dock into.
+    // The tray: false when there is none to dock into.
     bool (*addTrayIcon)(HostTrayIcon *icon);
     void (*removeTrayIcon)(HostTrayIcon *icon);
 };
 
-// The front end in use; null until one is selected.
+// ---- What a front end may call in the core --------------------------------
+// Front ends: never null; until one is selected, one that shows nothing and
+// waits only for the end of the session.
 const Host *CurrentHost();
-// Selects a front end. Windows of another front end must not exist then.
-void UseHost(const Host *host);
-// Destroys every window, class, timer and queued message.
-void ResetWindowManager();
+void UseHost(const Host *host);      // windows of another front end must not exist then
+void ResetWindowManager();           // destroys every window, class, timer and message
 
-// Opens the X11 front end on $DISPLAY and selects it; on failure says why in
-// one line and returns false.
-bool OpenX11Host(std::string *failure);
-// Whether the X11 front end lost its connection to the display; from then on
-// it sends nothing to X and the windows live on in the layer alone.
-bool X11DisplayLost();
+// The clock: the system's, for front ends on a real display.
+uint64_t SystemMonotonicMs();
+void SystemLocalTime(SYSTEMTIME *time);
+bool NextTimerDue(uint64_t *due);    // the earliest due time, if any timer exists
 
-// The MK_* key state of mouse messages.
-#define MK_LBUTTON 0x0001
-#define MK_RBUTTON 0x0002
-#define MK_SHIFT 0x0004
-#define MK_CONTROL 0x0008
-#define MK_MBUTTON 0x0010
-
-// What front ends report. Positions are in client coordinates.
-// message is WM_MOUSEMOVE, a WM_*BUTTON* message or WM_MOUSEWHEEL; keys holds
-// the MK_* state after the event; wheelDelta is for WM_MOUSEWHEEL.
+// Input, in client coordinates. message is WM_MOUSEMOVE, a WM_*BUTTON* message
+// or WM_MOUSEWHEEL; keys is the MK_* state after the event.
 void HostMouseInput(HWND hwnd, UINT message, int x, int y, WPARAM keys, int wheelDelta);
 // character is what the key types (for TranslateMessage), or 0.
 void HostKeyInput(HWND hwnd, bool down, bool alt, UINT virtualKey, UINT scanCode,
                   char character);
+
+// Windows: what the display did to them.
 void HostCloseRequested(HWND hwnd);
 void HostExposed(HWND hwnd, const RECT *area);
 void HostMovedOrResized(HWND hwnd, const RECT *screenRect);
 void HostFocusChanged(HWND hwnd, bool focused);
-// The session ends (a signal of session_end.h came, or the display went
-// away): WM_QUERYENDSESSION, then WM_ENDSESSION(TRUE), to every window, and
-// the loop ends. Front ends call it from their wait.
+
+// The end of a session: SIGTERM, SIGHUP and SIGINT only note that they came;
+// a front end's wait polls the fd and calls HostEndSession, which sends
+// WM_QUERYENDSESSION, then WM_ENDSESSION(TRUE), to every window and ends the loop.
+bool CatchSessionEndSignals();       // false, with errno set, when the system refuses
+void ReleaseSessionEndSignals();
+int SessionEndSignalFd();            // readable while a signal waits; -1 when not caught
+bool SessionEndSignalled();
 void HostEndSession();
-// A button or a move on a notification-area icon: message is WM_MOUSEMOVE or
-// a WM_*BUTTONDOWN / WM_*BUTTONUP; screen is the pointer's position.
+unsigned FailedProfileWrites();      // settings writes that failed, for the last word
+
+// The tray: a button or a move on an icon (screen is the pointer), and its picture.
 void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen);
-
-// The earliest time a timer falls due, if any timer exists.
-bool NextTimerDue(uint64_t *due);
-
-// An icon's picture at a size: premultiplied 0xAARRGGBB pixels, top row
-// first. False for a handle that is no icon.
+// Premultiplied 0xAARRGGBB, top row first; false for a handle that is no icon.
 bool DrawIconPixels(HICON icon, int width, int height, uint32_t *pixels);
+uint32_t CompositeOver(uint32_t opaqueBelow, uint32_t premultiplied);
+void ResetTrayIcons();               // removes every icon from its front end
 
-// How many popup menus and message boxes are running their loops; a front
-// end that brings input only when told (the headless one) is told then.
+// Popups: the layer's menus and message boxes as they are shown, for front
+// ends that report them, and how many run their loops.
 int ModalLoopDepth();
-
-// The system's clocks, for front ends on a real display.
-uint64_t SystemMonotonicMs();
-void SystemLocalTime(SYSTEMTIME *time);
+struct HostMenuItemView {
+    UINT id;
+    std::basic_string<WCHAR> text;   // with its '&' mnemonic marks
+    bool checked;
+    bool grayed;
+    RECT rect;                       // the item's row, client coordinates
+};
+struct HostMenuView {
+    HWND window;
+    std::vector<HostMenuItemView> items;
+    int highlighted;                 // an index into items, or -1
+};
+bool ViewOpenMenu(HostMenuView *view);
+struct HostMessageBoxView {
+    HWND window;
+    HWND owner;
+    std::string caption;             // UTF-8, as the lines
+    std::vector<std::string> lines;
+    RECT button;                     // client coordinates
+    bool mark;
+};
+bool ViewOpenMessageBox(HostMessageBoxView *view);  // the innermost open one

@@ -78,13 +78,7 @@ echo "corner drag: ${WIDTH}x$HEIGHT at $X,$Y, as the aspect lock makes of 600x30
 # Asked as Windows asks a program to close: the size is stored.
 "$ROOT/scripts/wine-run" "$ROOT/$tree/tools/close-window.exe" ||
     fail "could not ask the gadget to close"
-wait_for_exit "$gadget" 150
-status=$?
+expect_closed_with_settings "$gadget" 150 "$work/daywane.ini" "left=$l" "top=$t" \
+    "width=$((r - l))" "height=$((b - t))" || fail "$CLOSE_FAILURE: $(cat "$work/err.txt")"
 gadget=
-[ "$status" -eq 0 ] || fail "exit status $status after the close request: $(cat "$work/err.txt")"
-tr -d '\r' <"$work/daywane.ini" >"$work/settings.txt" 2>/dev/null
-for setting in "left=$l" "top=$t" "width=$((r - l))" "height=$((b - t))"; do
-    grep -qx "$setting" "$work/settings.txt" ||
-        fail "settings lack $setting: $(tr '\n' ' ' <"$work/settings.txt")"
-done
 echo "drag_wine $tree: passed"

@@ -109,13 +109,7 @@ echo "escape: back to ${WIDTH}x$HEIGHT at $X,$Y"
 
 # What the gadget itself holds: stored at close.
 wmctrl -i -c "$window" || fail "wmctrl could not ask the window to close"
-wait_for_exit "$gadget" 100
-status=$?
+expect_closed_with_settings "$gadget" 100 "$work/daywane.ini" "left=$x" "top=$y" "width=$w" \
+    "height=$h" || fail "$CLOSE_FAILURE: $(cat "$work/err.txt")"
 gadget=
-[ "$status" -eq 0 ] || fail "exit status $status after the close request: $(cat "$work/err.txt")"
-tr -d '\r' <"$work/daywane.ini" >"$work/settings.txt" 2>/dev/null
-for setting in "left=$x" "top=$y" "width=$w" "height=$h"; do
-    grep -qx "$setting" "$work/settings.txt" ||
-        fail "settings lack $setting: $(tr '\n' ' ' <"$work/settings.txt")"
-done
 echo "drag_x11: passed"

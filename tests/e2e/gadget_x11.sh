@@ -46,7 +46,7 @@ echo "$state" | grep -q _NET_WM_WINDOW_TYPE_UTILITY || fail "not a utility windo
 import -window "$window" "$work/shot.png" || fail "no screenshot"
 convert "$work/shot.png" -depth 8 "BGRA:$work/shot.bgra"
 "$ROOT/build/daywane-snapshot" --format bgra --output "$work/snap.bgra" || fail "snapshot failed"
-"$ROOT/build/tools/compare-frames" 298 100 on "$work/shot.bgra" "$work/snap.bgra" --static --rgb ||
+"$ROOT/build/tests/conformance/compare-frames" 298 100 on "$work/shot.bgra" "$work/snap.bgra" --static --rgb ||
     fail "the window's picture differs from the snapshot"
 
 # A window-manager move, stored at close and used at the next start.

@@ -4,8 +4,8 @@
 // FindProfileValue and ParseProfileInt on every name tried; a key written by
 // EditProfileText must read back as written, and every other key must read
 // as it did before.
-#include "platform/linux/profile_edit.h"
-#include "platform/linux/profile_parse.h"
+#include "platform/linux/kernel/profile_edit.h"
+#include "platform/linux/kernel/profile_parse.h"
 
 #include <cstddef>
 #include <cstdint>

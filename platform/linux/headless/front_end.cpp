@@ -1,0 +1,444 @@
+// The headless front end: windows kept in memory, a clock that moves only
+// when told, and input that tests inject.
+#include "platform/linux/headless/headless.h"
+#include "platform/linux/headless/shell_ui.h"
+#include "platform/linux/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+
+struct HeadlessRecord {
+    HostWindow *window;
+    HeadlessWindowState state;
+    HeadlessPicture picture;
+};
+
+static int screenwidth, screenheight;
+static uint64_t ticks;
+static int64_t localms;  // local date and time as milliseconds since 1970-01-01
+static std::map<HWND, HeadlessRecord> records;
+static int cursorshape;
+static HWND pointergrab;
+static POINT pointer;
+
+// A test whose loop would dispatch for ever (a window that never validates,
+// say) stops here instead of hanging.
+static const unsigned MAX_DISPATCHES_PER_PUMP = 1000000;
+
+// Input queued for modal loops, and how long waits have gone without any.
+struct ScriptedStep {
+    HWND hwnd;
+    HeadlessStep step;
+};
+static std::deque<ScriptedStep> script;
+static uint64_t stepms;
+static bool stepdue;     // nextstep holds the time the next step comes
+static uint64_t nextstep;
+static uint64_t idlewaited;
+static const uint64_t MAX_IDLE_WAIT_MS = 60000;
+
+// The display "went away" (HeadlessLoseDisplay): it is told nothing more.
+static bool displaylost;
+static bool lossdelivered;
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+static int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day)
+{
+    year -= month <= 2;
+    int64_t era = (year >= 0 ? year : year - 399) / 400;
+    unsigned yearOfEra = (unsigned)(year - era * 400);
+    unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + (int64_t)dayOfEra - 719468;
+}
+
+static void CivilFromDays(int64_t days, int64_t *year, unsigned *month, unsigned *day)
+{
+    days += 719468;
+    int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    unsigned dayOfEra = (unsigned)(days - era * 146097);
+    unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    unsigned mp = (5 * dayOfYear + 2) / 153;
+    *day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    *month = mp < 10 ? mp + 3 : mp - 9;
+    *year = (int64_t)yearOfEra + era * 400 + (*month <= 2);
+}
+
+static int64_t FloorDiv(int64_t a, int64_t b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+static uint64_t Now()
+{
+    return ticks;
+}
+
+static void LocalTime(SYSTEMTIME *out)
+{
+    int64_t days = FloorDiv(localms, 86400000);
+    int64_t inDay = localms - days * 86400000;
+    int64_t year;
+    unsigned month, day;
+    CivilFromDays(days, &year, &month, &day);
+    out->wYear = (WORD)year;
+    out->wMonth = (WORD)month;
+    out->wDay = (WORD)day;
+    out->wDayOfWeek = (WORD)(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+    out->wHour = (WORD)(inDay / 3600000);
+    out->wMinute = (WORD)(inDay / 60000 % 60);
+    out->wSecond = (WORD)(inDay / 1000 % 60);
+    out->wMilliseconds = (WORD)(inDay % 1000);
+}
+
+static void ScreenSize(int *width, int *height)
+{
+    *width = screenwidth;
+    *height = screenheight;
+}
+
+static HeadlessRecord *Find(HWND hwnd)
+{
+    auto found = records.find(hwnd);
+    return found == records.end() ? nullptr : &found->second;
+}
+
+static bool RecordCreation(HostWindow *window)
+{
+    HeadlessRecord record{};
+    record.window = window;
+    record.state.exists = true;
+    record.state.rect = window->rect;
+    record.state.topmost = window->topmost;
+    records[window->hwnd] = record;
+    return true;
+}
+
+static void RecordDestruction(HostWindow *window)
+{
+    records.erase(window->hwnd);
+    if (pointergrab == window->hwnd)
+        pointergrab = nullptr;
+}
+
+static void RecordPlacement(HostWindow *window)
+{
+    if (displaylost)
+        return;
+    HeadlessWindowState &state = Find(window->hwnd)->state;
+    state.rect = window->rect;
+    state.placements++;
+}
+
+static void RecordVisibility(HostWindow *window)
+{
+    if (displaylost)
+        return;
+    Find(window->hwnd)->state.visible = window->visible;
+}
+
+static void RecordTopmost(HostWindow *window)
+{
+    if (displaylost)
+        return;
+    Find(window->hwnd)->state.topmost = window->topmost;
+}
+
+static void RecordRaise(HostWindow *window)
+{
+    if (displaylost)
+        return;
+    Find(window->hwnd)->state.raises++;
+}
+
+static void RecordPresentation(HostWindow *window, const RECT *area)
+{
+    if (displaylost)
+        return;
+    HeadlessPicture &picture = Find(window->hwnd)->picture;
+    picture.width = window->width;
+    picture.height = window->height;
+    picture.pixels.assign(window->pixels, window->pixels + (size_t)window->width * window->height);
+    picture.presentations++;
+    picture.lastArea = *area;
+}
+
+static void SetCursorShape(int shape)
+{
+    cursorshape = shape;
+}
+
+static void CapturePointer(HostWindow *window)
+{
+    pointergrab = window ? window->hwnd : nullptr;
+}
+
+static void CursorPos(POINT *point)
+{
+    *point = pointer;
+}
+
+static void AdvanceClock(uint64_t ms)
+{
+    ticks += ms;
+    localms += (int64_t)ms;
+}
+
+static void DeliverStep(const ScriptedStep &scripted)
+{
+    HeadlessRecord *record = Find(scripted.hwnd);
+    if (!record)
+        return;  // the window is gone, and what was meant for it with it
+    const HeadlessStep &step = scripted.step;
+    if (step.message == WM_KEYDOWN || step.message == WM_KEYUP) {
+        HostKeyInput(scripted.hwnd, step.message == WM_KEYDOWN, false, step.virtualKey, 0, 0);
+        return;
+    }
+    pointer = POINT{step.x, step.y};
+    const RECT &rect = record->window->rect;
+    HostMouseInput(scripted.hwnd, step.message, step.x - rect.left, step.y - rect.top, step.keys,
+                   0);
+}
+
+// Waits until the next scripted step or the timeout, whichever is first.
+static void WaitForStep(int64_t timeoutMs)
+{
+    if (!stepdue) {
+        nextstep = ticks + stepms;
+        stepdue = true;
+    }
+    if (timeoutMs >= 0 && ticks + (uint64_t)timeoutMs < nextstep) {
+        AdvanceClock((uint64_t)timeoutMs);
+        return;
+    }
+    AdvanceClock(nextstep > ticks ? nextstep - ticks : 0);
+    ScriptedStep next = script.front();
+    script.pop_front();
+    stepdue = false;
+    idlewaited = 0;
+    DeliverStep(next);
+}
+
+static void Wait(int64_t timeoutMs)
+{
+    // As the X11 front end's wait: a session-end signal or the lost display.
+    if (SessionEndSignalled() || (displaylost && !lossdelivered)) {
+        lossdelivered = displaylost;
+        HostEndSession();
+        return;
+    }
+    if (HeadlessModalWait(timeoutMs))
+        return;
+    if (timeoutMs == 0)
+        return;
+    if (!script.empty()) {
+        WaitForStep(timeoutMs);
+        return;
+    }
+    if (timeoutMs < 0) {
+        fprintf(stderr, "headless: GetMessageA would wait for ever: nothing is queued and no "
+                        "timer is set\n");
+        abort();
+    }
+    idlewaited += (uint64_t)timeoutMs;
+    if (idlewaited > MAX_IDLE_WAIT_MS) {
+        fprintf(stderr, "headless: a loop has waited a minute of virtual time for input that "
+                        "nobody queued (HeadlessQueueInput)\n");
+        abort();
+    }
+    AdvanceClock((uint64_t)timeoutMs);
+}
+
+static const Host HEADLESS = {
+    .now = Now,
+    .localTime = LocalTime,
+    .screenSize = ScreenSize,
+    .createWindow = RecordCreation,
+    .destroyWindow = RecordDestruction,
+    .placeWindow = RecordPlacement,
+    .showWindow = RecordVisibility,
+    .setTopmost = RecordTopmost,
+    .raiseWindow = RecordRaise,
+    .present = RecordPresentation,
+    .setCursor = SetCursorShape,
+    .capturePointer = CapturePointer,
+    .cursorPos = CursorPos,
+    .wait = Wait,
+    .grabKeyboard = HeadlessGrabKeyboard,
+    .addTrayIcon = HeadlessAddTrayIcon,
+    .removeTrayIcon = HeadlessRemoveTrayIcon,
+};
+
+void HeadlessReset()
+{
+    ResetWindowManager();
+    ResetHeadlessShell();
+    records.clear();
+    ticks = 0;
+    localms = DaysFromCivil(2000, 1, 1) * 86400000;
+    cursorshape = 0;
+    pointergrab = nullptr;
+    pointer = POINT{};
+    script.clear();
+    stepdue = false;
+    idlewaited = 0;
+    displaylost = lossdelivered = false;
+}
+
+void HeadlessStart(int screenWidth, int screenHeight)
+{
+    ResetWindowManager();
+    UseHost(&HEADLESS);
+    screenwidth = screenWidth;
+    screenheight = screenHeight;
+    HeadlessReset();
+}
+
+uint64_t HeadlessNow()
+{
+    return ticks;
+}
+
+void HeadlessSetTickCount(uint64_t ms)
+{
+    ticks = ms;
+}
+
+void HeadlessSetLocalTime(const SYSTEMTIME &time)
+{
+    int64_t days = DaysFromCivil(time.wYear, time.wMonth, time.wDay);
+    localms = days * 86400000 + (int64_t)time.wHour * 3600000 + time.wMinute * 60000 +
+              time.wSecond * 1000 + time.wMilliseconds;
+}
+
+void HeadlessAdvance(uint64_t ms)
+{
+    AdvanceClock(ms);
+}
+
+bool HeadlessPumpUntil(uint64_t until, int *quitCode)
+{
+    unsigned dispatched = 0;
+    idlewaited = 0;
+    for (;;) {
+        MSG msg;
+        // A handler may let time pass; past `until` the pump stops.
+        while (ticks <= until && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                if (quitCode)
+                    *quitCode = (int)msg.wParam;
+                return true;
+            }
+            if (++dispatched > MAX_DISPATCHES_PER_PUMP) {
+                fprintf(stderr, "headless: message 0x%04x keeps coming back; the pump gives up\n",
+                        msg.message);
+                abort();
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        uint64_t due;
+        if (NextTimerDue(&due) && due <= until && due > ticks) {
+            AdvanceClock(due - ticks);
+            continue;
+        }
+        if (ticks >= until)
+            return false;
+        AdvanceClock(until - ticks);
+    }
+}
+
+bool HeadlessPumpFor(uint64_t ms, int *quitCode)
+{
+    return HeadlessPumpUntil(ticks + ms, quitCode);
+}
+
+void HeadlessMouse(HWND hwnd, UINT message, int x, int y, WPARAM keys, int wheelDelta)
+{
+    HeadlessRecord *record = Find(hwnd);
+    if (!record)
+        return;
+    pointer = POINT{record->window->rect.left + x, record->window->rect.top + y};
+    HostMouseInput(hwnd, message, x, y, keys, wheelDelta);
+}
+
+void HeadlessKey(HWND hwnd, bool down, UINT virtualKey, char character)
+{
+    HostKeyInput(hwnd, down, false, virtualKey, 0, character);
+}
+
+void HeadlessCloseRequest(HWND hwnd)
+{
+    HostCloseRequested(hwnd);
+}
+
+void HeadlessUserPlace(HWND hwnd, const RECT &rect)
+{
+    HeadlessRecord *record = Find(hwnd);
+    if (!record)
+        return;
+    record->state.rect = rect;
+    HostMovedOrResized(hwnd, &rect);
+}
+
+void HeadlessFocus(HWND hwnd, bool focused)
+{
+    HostFocusChanged(hwnd, focused);
+}
+
+void HeadlessExpose(HWND hwnd, const RECT &area)
+{
+    HostExposed(hwnd, &area);
+}
+
+HeadlessWindowState HeadlessWindow(HWND hwnd)
+{
+    HeadlessRecord *record = Find(hwnd);
+    if (!record)
+        return HeadlessWindowState{};
+    HeadlessWindowState state = record->state;
+    state.exStyle = record->window->exStyle;
+    return state;
+}
+
+HeadlessPicture HeadlessPresented(HWND hwnd)
+{
+    HeadlessRecord *record = Find(hwnd);
+    return record ? record->picture : HeadlessPicture{};
+}
+
+int HeadlessCursorShape()
+{
+    return cursorshape;
+}
+
+HWND HeadlessPointerGrab()
+{
+    return pointergrab;
+}
+
+void HeadlessQueueInput(HWND hwnd, const std::vector<HeadlessStep> &steps, uint64_t stepMs)
+{
+    for (const HeadlessStep &step : steps)
+        script.push_back(ScriptedStep{hwnd, step});
+    stepms = stepMs;
+    idlewaited = 0;
+}
+
+size_t HeadlessQueuedInput()
+{
+    return script.size();
+}
+
+void SetHeadlessPointer(POINT screen)
+{
+    pointer = screen;
+}
+
+void HeadlessLoseDisplay()
+{
+    displaylost = true;
+}

@@ -1,0 +1,78 @@
+// The front end in use, and the one in use before any other is selected: it
+// shows nothing, so windows cannot be created, and time passes on the
+// system's clock until the session ends. The core can then call its front end
+// without asking whether there is one.
+#include "platform/linux/host.h"
+
+#include <climits>
+#include <poll.h>
+
+static void NoScreen(int *width, int *height)
+{
+    *width = *height = 0;
+}
+
+static bool NoWindow(HostWindow *)
+{
+    return false;
+}
+
+static void IgnoreWindow(HostWindow *) {}
+
+static void IgnorePresentation(HostWindow *, const RECT *) {}
+
+static void IgnoreCursor(int) {}
+
+static void NoPointer(POINT *point)
+{
+    *point = POINT{};
+}
+
+static void WaitForSessionEnd(int64_t timeoutMs)
+{
+    if (!SessionEndSignalled() && timeoutMs != 0) {
+        pollfd signal{SessionEndSignalFd(), POLLIN, 0};
+        poll(&signal, 1, timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs));
+    }
+    if (SessionEndSignalled())
+        HostEndSession();
+}
+
+static bool NoTray(HostTrayIcon *)
+{
+    return false;
+}
+
+static void IgnoreTrayIcon(HostTrayIcon *) {}
+
+static const Host NO_DISPLAY = {
+    .now = SystemMonotonicMs,
+    .localTime = SystemLocalTime,
+    .screenSize = NoScreen,
+    .createWindow = NoWindow,
+    .destroyWindow = IgnoreWindow,
+    .placeWindow = IgnoreWindow,
+    .showWindow = IgnoreWindow,
+    .setTopmost = IgnoreWindow,
+    .raiseWindow = IgnoreWindow,
+    .present = IgnorePresentation,
+    .setCursor = IgnoreCursor,
+    .capturePointer = IgnoreWindow,
+    .cursorPos = NoPointer,
+    .wait = WaitForSessionEnd,
+    .grabKeyboard = IgnoreWindow,
+    .addTrayIcon = NoTray,
+    .removeTrayIcon = IgnoreTrayIcon,
+};
+
+static const Host *host = &NO_DISPLAY;
+
+const Host *CurrentHost()
+{
+    return host;
+}
+
+void UseHost(const Host *selected)
+{
+    host = selected ? selected : &NO_DISPLAY;
+}

@@ -1,0 +1,137 @@
+// Shell_NotifyIconA: icons in the notification area, which a front end docks
+// (false when there is no notification area). Buttons and moves on an icon
+// come back to the owner as its callback message, posted, with the icon's id
+// in wParam and the mouse message in lParam; a second press soon enough and
+// close enough to the first is the double click.
+#include "platform/linux/host.h"
+#include "platform/linux/user/window_object.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Windows' defaults for what makes two presses a double click.
+static const uint64_t DOUBLE_CLICK_MS = 500;
+static const int DOUBLE_CLICK_SLOP = 2;
+
+struct TrayIcon {
+    HostTrayIcon host;
+    std::string tip;
+    bool notifies;
+    UINT callback;
+    UINT lastPress;  // a WM_*BUTTONDOWN that a second press would pair with, or 0
+    uint64_t lastPressTime;
+    POINT lastPressAt;
+    bool moved;
+    POINT lastMove;
+};
+
+static std::vector<std::unique_ptr<TrayIcon>> icons;
+
+static TrayIcon *Find(HWND owner, UINT id)
+{
+    for (auto &icon : icons)
+        if (icon->host.owner == owner && icon->host.id == id)
+            return icon.get();
+    return nullptr;
+}
+
+static BOOL Add(const NOTIFYICONDATAA &record, size_t tipSize)
+{
+    if (Find(record.hWnd, record.uID))
+        return FALSE;
+    auto icon = std::make_unique<TrayIcon>();
+    icon->host.owner = record.hWnd;
+    icon->host.id = record.uID;
+    if (record.uFlags & NIF_ICON)
+        icon->host.icon = record.hIcon;
+    // As Windows copies it: at most the field's size less its terminator.
+    if (record.uFlags & NIF_TIP)
+        icon->tip.assign(record.szTip, strnlen(record.szTip, tipSize - 1));
+    icon->host.tip = icon->tip.c_str();
+    icon->notifies = (record.uFlags & NIF_MESSAGE) != 0;
+    icon->callback = record.uCallbackMessage;
+    if (!CurrentHost()->addTrayIcon(&icon->host))
+        return FALSE;
+    icons.push_back(std::move(icon));
+    return TRUE;
+}
+
+static BOOL Delete(HWND owner, UINT id)
+{
+    for (auto it = icons.begin(); it != icons.end(); ++it) {
+        if ((*it)->host.owner != owner || (*it)->host.id != id)
+            continue;
+        CurrentHost()->removeTrayIcon(&(*it)->host);
+        icons.erase(it);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data)
+{
+    // The first form of the record and the whole one are known; a record is
+    // read no further than the size it states.
+    if (!data || (data->cbSize != NOTIFYICONDATAA_V1_SIZE && data->cbSize != sizeof *data))
+        return FALSE;
+    NOTIFYICONDATAA record{};
+    memcpy(&record, data, data->cbSize);
+    const size_t tipSize = data->cbSize == sizeof *data ? sizeof record.szTip : 64;
+    switch (message) {
+    case NIM_ADD: return Add(record, tipSize);
+    case NIM_DELETE: return Delete(record.hWnd, record.uID);
+    default: return FALSE;
+    }
+}
+
+static bool IsPress(UINT message)
+{
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+}
+
+// The message the owner is told of: a press that pairs with the one before
+// becomes the double click, and a move that goes nowhere is no move.
+static UINT Notification(TrayIcon *icon, UINT message, POINT screen)
+{
+    if (message == WM_MOUSEMOVE) {
+        if (icon->moved && icon->lastMove.x == screen.x && icon->lastMove.y == screen.y)
+            return 0;
+        icon->moved = true;
+        icon->lastMove = screen;
+        return message;
+    }
+    if (!IsPress(message))
+        return message;
+    const uint64_t now = NowMs();
+    const bool pairs = icon->lastPress == message && now - icon->lastPressTime <= DOUBLE_CLICK_MS &&
+                       abs(screen.x - icon->lastPressAt.x) <= DOUBLE_CLICK_SLOP &&
+                       abs(screen.y - icon->lastPressAt.y) <= DOUBLE_CLICK_SLOP;
+    if (pairs) {
+        icon->lastPress = 0;
+        return message + 2;  // WM_xBUTTONDOWN -> WM_xBUTTONDBLCLK
+    }
+    icon->lastPress = message;
+    icon->lastPressTime = now;
+    icon->lastPressAt = screen;
+    return message;
+}
+
+void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen)
+{
+    TrayIcon *icon = Find(owner, id);
+    if (!icon)
+        return;
+    const UINT notification = Notification(icon, message, screen);
+    if (notification && icon->notifies)
+        PostMessageA(owner, icon->callback, id, (LPARAM)notification);
+}
+
+void ResetTrayIcons()
+{
+    for (auto &icon : icons)
+        CurrentHost()->removeTrayIcon(&icon->host);
+    icons.clear();
+}

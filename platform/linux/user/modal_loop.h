@@ -1,0 +1,24 @@
+// The loop a popup menu or a message box runs until it closes: it takes the
+// input meant for it, and every other window keeps its timers, paints and
+// posted messages meanwhile.
+#pragma once
+
+#include "platform/linux/api/win32_user.h"
+
+struct ModalLoop {
+    void *context;
+    // Sees each message first; true when the loop took it.
+    bool (*take)(void *context, const MSG &msg);
+    // Asked before each wait: brings the loop's window up to date with what
+    // the messages dispatched so far changed, and says whether it stays open.
+    bool (*stillOpen)(void *context);
+};
+
+// Runs until stillOpen says no. Returns false when a WM_QUIT ended it; the
+// quit is posted again for the loop outside.
+bool RunModalLoop(const ModalLoop &loop);
+
+// The message is keyboard input (a key or the character it typed).
+bool IsKeyboardMessage(UINT message);
+// The message is mouse input, in the client area or not.
+bool IsMouseMessage(UINT message);

@@ -1,0 +1,177 @@
+// The system's modal move and size loop, which a press on a caption or a
+// sizing border starts on Windows. The window holds the pointer, each move of
+// the pointer proposes a rectangle and the window follows it at once (the
+// window itself is dragged, not an outline); every window's timers, paints
+// and posted messages keep being dispatched meanwhile. The loop ends when the
+// left button goes up, or on Escape, which puts the window back.
+#include "platform/linux/user/modal_loop.h"
+#include "platform/linux/user/window_object.h"
+
+#include <algorithm>
+
+#define WM_MOVING 0x0216
+
+enum {
+    WMSZ_LEFT = 1,
+    WMSZ_RIGHT,
+    WMSZ_TOP,
+    WMSZ_TOPLEFT,
+    WMSZ_TOPRIGHT,
+    WMSZ_BOTTOM,
+    WMSZ_BOTTOMLEFT,
+    WMSZ_BOTTOMRIGHT
+};
+
+// A WM_SIZE tells a size in 16 bits: no window grows past this by dragging
+// unless its WM_GETMINMAXINFO says otherwise.
+static const LONG LARGEST_TRACK_SIZE = 32767;
+
+struct Drag {
+    HWND hwnd;
+    int edge;         // a WMSZ_* value when sizing, 0 when moving
+    POINT start;      // the pointer when the loop began, screen coordinates
+    POINT last;       // the pointer at the step before
+    RECT startRect;   // where the window was, for Escape
+    POINT minTrack;
+    POINT maxTrack;
+    bool ended;
+    bool cancelled;
+};
+
+static bool running;
+
+static MINMAXINFO AskLimits(HWND hwnd)
+{
+    int width = 0, height = 0;
+    CurrentHost()->screenSize(&width, &height);
+    MINMAXINFO info{};
+    info.ptMaxSize = POINT{width, height};
+    info.ptMaxPosition = POINT{0, 0};
+    info.ptMinTrackSize = POINT{1, 1};
+    info.ptMaxTrackSize = POINT{LARGEST_TRACK_SIZE, LARGEST_TRACK_SIZE};
+    CallWindow(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&info);
+    return info;
+}
+
+// A length within the limits; the minimum wins where the two disagree.
+static LONG Limit(LONG length, LONG smallest, LONG largest)
+{
+    return std::max(std::min(length, largest), smallest);
+}
+
+// The start rectangle with the dragged edges moved by the pointer's travel,
+// each one stopped where its side would leave the tracking limits; the
+// opposite edges stay.
+static RECT SizedRect(const Drag &drag, int dx, int dy)
+{
+    const int e = drag.edge;
+    const bool left = e == WMSZ_LEFT || e == WMSZ_TOPLEFT || e == WMSZ_BOTTOMLEFT;
+    const bool right = e == WMSZ_RIGHT || e == WMSZ_TOPRIGHT || e == WMSZ_BOTTOMRIGHT;
+    const bool top = e == WMSZ_TOP || e == WMSZ_TOPLEFT || e == WMSZ_TOPRIGHT;
+    const bool bottom = e == WMSZ_BOTTOM || e == WMSZ_BOTTOMLEFT || e == WMSZ_BOTTOMRIGHT;
+    const RECT &s = drag.startRect;
+    RECT r = s;
+    if (left)
+        r.left = s.right - Limit(s.right - (s.left + dx), drag.minTrack.x, drag.maxTrack.x);
+    if (right)
+        r.right = s.left + Limit(s.right + dx - s.left, drag.minTrack.x, drag.maxTrack.x);
+    if (top)
+        r.top = s.bottom - Limit(s.bottom - (s.top + dy), drag.minTrack.y, drag.maxTrack.y);
+    if (bottom)
+        r.bottom = s.top + Limit(s.bottom + dy - s.top, drag.minTrack.y, drag.maxTrack.y);
+    return r;
+}
+
+static void Place(HWND hwnd, const RECT &r, UINT flags)
+{
+    Window *window = LookupWindow(hwnd);
+    if (!window || EqualRect(&window->host.rect, &r))
+        return;
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 flags | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// One step of the drag to where the pointer is now.
+static void Follow(Drag *drag, POINT pointer)
+{
+    if (pointer.x == drag->last.x && pointer.y == drag->last.y)
+        return;
+    drag->last = pointer;
+    const int dx = pointer.x - drag->start.x, dy = pointer.y - drag->start.y;
+    if (drag->edge) {
+        RECT proposed = SizedRect(*drag, dx, dy);
+        CallWindow(drag->hwnd, WM_SIZING, (WPARAM)drag->edge, (LPARAM)&proposed);
+        Place(drag->hwnd, proposed, 0);
+    } else {
+        RECT proposed = drag->startRect;
+        OffsetRect(&proposed, dx, dy);
+        CallWindow(drag->hwnd, WM_MOVING, 0, (LPARAM)&proposed);
+        Place(drag->hwnd, proposed, SWP_NOSIZE);
+    }
+}
+
+// Input belongs to the loop while it runs: the pointer and Escape drive it;
+// other keys, buttons and the wheel go nowhere. False for anything else.
+static bool TakeInput(void *context, const MSG &msg)
+{
+    Drag *drag = (Drag *)context;
+    switch (msg.message) {
+    case WM_MOUSEMOVE: Follow(drag, msg.pt); return true;
+    case WM_LBUTTONUP:
+        Follow(drag, msg.pt);
+        drag->ended = true;
+        return true;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (msg.wParam == VK_ESCAPE)
+            drag->ended = drag->cancelled = true;
+        return true;
+    default:
+        return IsMouseMessage(msg.message) || msg.message == WM_MOUSEWHEEL ||
+               IsKeyboardMessage(msg.message);
+    }
+}
+
+// A window destroyed, or one that took the pointer away, ends it too.
+static bool StillDragging(void *context)
+{
+    const Drag *drag = (const Drag *)context;
+    return !drag->ended && LookupWindow(drag->hwnd) && GetCapture() == drag->hwnd;
+}
+
+LRESULT RunMoveSizeLoop(HWND hwnd, WPARAM command)
+{
+    const bool sizing = (command & 0xFFF0) == SC_SIZE;
+    const int edge = sizing ? (int)(command & 0x000F) : 0;
+    // Sizing by the keyboard (no edge) is not modelled; one loop at a time.
+    if (!LookupWindow(hwnd) || running || (sizing && (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT)))
+        return 0;
+    // A press that ended before this message came leaves nothing to drag.
+    const RetrievedMouse mouse = RetrievedMouseState();
+    if (!(mouse.buttons & MK_LBUTTON))
+        return 0;
+
+    const MINMAXINFO limits = AskLimits(hwnd);
+    if (!LookupWindow(hwnd))
+        return 0;
+    CallWindow(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    Window *window = LookupWindow(hwnd);
+    if (!window)
+        return 0;
+    Drag drag{hwnd, edge, mouse.screen, mouse.screen, window->host.rect,
+              limits.ptMinTrackSize, limits.ptMaxTrackSize, false, false};
+    if (sizing)
+        SetCursor(LoadCursorA(nullptr, CursorForHit(HTLEFT + edge - 1)));
+    SetCapture(hwnd);
+    running = true;
+    RunModalLoop(ModalLoop{&drag, TakeInput, StillDragging});
+    running = false;
+    if (!LookupWindow(hwnd))
+        return 0;
+    if (drag.cancelled)
+        Place(hwnd, drag.startRect, 0);
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    CallWindow(hwnd, WM_EXITSIZEMOVE, 0, 0);
+    return 0;
+}

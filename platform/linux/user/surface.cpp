@@ -1,0 +1,61 @@
+// The picture a window shows: premultiplied ARGB pixels of the window's size,
+// kept by the layer so that a front end can show it again at any time.
+#include "platform/linux/gdi/pixel_rows.h"
+#include "platform/linux/user/window_object.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+// As for DIB sections, larger pictures are refused rather than attempted;
+// such a window shows nothing.
+static const uint64_t MAX_SURFACE_BYTES = (uint64_t)1 << 31;
+
+void ResizeSurface(Window *window)
+{
+    HostWindow &host = window->host;
+    int width = host.rect.right - host.rect.left;
+    int height = host.rect.bottom - host.rect.top;
+    if (width == host.width && height == host.height && (host.pixels || !width || !height))
+        return;
+    uint32_t *pixels = nullptr;
+    if (width > 0 && height > 0 && (uint64_t)width * (uint64_t)height * 4 <= MAX_SURFACE_BYTES)
+        pixels = (uint32_t *)calloc((size_t)width * (size_t)height, 4);
+    if (!pixels)
+        width = height = 0;
+    // What both sizes share is kept; the rest starts transparent black.
+    if (pixels && host.pixels) {
+        int rows = std::min(height, host.height);
+        int columns = std::min(width, host.width);
+        for (int y = 0; y < rows; y++)
+            std::copy(host.pixels + (size_t)y * host.width,
+                      host.pixels + (size_t)y * host.width + columns, pixels + (size_t)y * width);
+    }
+    free(host.pixels);
+    host.pixels = pixels;
+    host.width = width;
+    host.height = height;
+}
+
+void FreeSurface(Window *window)
+{
+    free(window->host.pixels);
+    window->host.pixels = nullptr;
+    window->host.width = window->host.height = 0;
+}
+
+void PresentSurface(Window *window, const RECT *area)
+{
+    const Host *host = CurrentHost();
+    RECT surface{0, 0, window->host.width, window->host.height};
+    RECT shown = surface;
+    if (!window->host.pixels || (area && !IntersectRect(&shown, area, &surface)))
+        return;
+    host->present(&window->host, &shown);
+}
+
+void MakeSurfaceOpaque(Window *window)
+{
+    size_t count = (size_t)window->host.width * (size_t)window->host.height;
+    CopyPixelsOpaque(window->host.pixels, window->host.pixels, count);
+    PresentSurface(window, nullptr);
+}

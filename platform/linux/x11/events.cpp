@@ -1,0 +1,215 @@
+// X events turned into what the window manager core understands: uncovered
+// areas, moves and resizes by the window manager, close requests, focus,
+// mouse and keys, and changes of the monitors.
+#include "platform/linux/x11/x11.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+
+static UINT VirtualKey(KeySym sym)
+{
+    if (sym >= XK_a && sym <= XK_z)
+        return (UINT)('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z)
+        return (UINT)('A' + (sym - XK_A));
+    if (sym >= XK_0 && sym <= XK_9)
+        return (UINT)('0' + (sym - XK_0));
+    if (sym >= XK_KP_0 && sym <= XK_KP_9)
+        return (UINT)(0x60 + (sym - XK_KP_0));  // VK_NUMPAD0..9
+    if (sym >= XK_F1 && sym <= XK_F12)
+        return (UINT)(0x70 + (sym - XK_F1));  // VK_F1..F12
+    switch (sym) {
+    case XK_Return:
+    case XK_KP_Enter: return VK_RETURN;
+    case XK_Escape: return VK_ESCAPE;
+    case XK_space: return VK_SPACE;
+    case XK_Left: return VK_LEFT;
+    case XK_Up: return VK_UP;
+    case XK_Right: return VK_RIGHT;
+    case XK_Down: return VK_DOWN;
+    case XK_BackSpace: return 0x08;
+    case XK_Tab: return 0x09;
+    case XK_Prior: return 0x21;
+    case XK_Next: return 0x22;
+    case XK_End: return 0x23;
+    case XK_Home: return 0x24;
+    case XK_Insert: return 0x2D;
+    case XK_Delete: return 0x2E;
+    case XK_Shift_L:
+    case XK_Shift_R: return 0x10;
+    case XK_Control_L:
+    case XK_Control_R: return 0x11;
+    case XK_Alt_L:
+    case XK_Alt_R: return 0x12;
+    default: return 0;
+    }
+}
+
+static WPARAM KeysOf(unsigned state)
+{
+    WPARAM keys = 0;
+    if (state & Button1Mask)
+        keys |= MK_LBUTTON;
+    if (state & Button3Mask)
+        keys |= MK_RBUTTON;
+    if (state & ShiftMask)
+        keys |= MK_SHIFT;
+    if (state & ControlMask)
+        keys |= MK_CONTROL;
+    if (state & Button2Mask)
+        keys |= MK_MBUTTON;
+    return keys;
+}
+
+// Client coordinates of a pointer event, from its root position and where
+// the layer has the window: while the server has yet to carry out a move the
+// layer asked for, the event's own coordinates are relative to the old place,
+// and a window dragged by the pointer would shake.
+static POINT ClientPoint(const X11Window *xw, int rootX, int rootY)
+{
+    const RECT &r = xw->host->rect;
+    return POINT{rootX - x11.primary.left - r.left, rootY - x11.primary.top - r.top};
+}
+
+static void OnButton(X11Window *xw, const XButtonEvent &e, bool press)
+{
+    const POINT p = ClientPoint(xw, e.x_root, e.y_root);
+    // X reports the button state before the event; Windows after it.
+    WPARAM keys = KeysOf(e.state);
+    UINT message;
+    WPARAM bit;
+    switch (e.button) {
+    case Button1: message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP; bit = MK_LBUTTON; break;
+    case Button2: message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP; bit = MK_MBUTTON; break;
+    case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; bit = MK_RBUTTON; break;
+    case Button4:
+    case Button5:
+        if (press)
+            HostMouseInput(xw->host->hwnd, WM_MOUSEWHEEL, p.x, p.y, keys,
+                           e.button == Button4 ? 120 : -120);
+        return;
+    default: return;
+    }
+    keys = press ? keys | bit : keys & ~bit;
+    HostMouseInput(xw->host->hwnd, message, p.x, p.y, keys, 0);
+}
+
+static void OnKey(X11Window *xw, XKeyEvent &e, bool press)
+{
+    char text[8] = {0};
+    KeySym typed;
+    int length = XLookupString(&e, text, sizeof text, &typed, nullptr);
+    // The key itself, whatever the modifiers make it type.
+    UINT vk = VirtualKey(XLookupKeysym(&e, 0));
+    if (!vk)
+        vk = VirtualKey(typed);
+    if (!vk)
+        return;
+    char character = length == 1 && (unsigned char)text[0] < 0x80 ? text[0] : 0;
+    HostKeyInput(xw->host->hwnd, press, (e.state & Mod1Mask) != 0, vk, (e.keycode - 8) & 0xFF,
+                 character);
+}
+
+static RECT EventGeometry(X11Window *xw, const XConfigureEvent &e)
+{
+    int x = e.x, y = e.y;
+    // A real event under a reparenting window manager is relative to the
+    // frame; a synthetic one is in root coordinates.
+    if (!e.send_event) {
+        ::Window child;
+        XTranslateCoordinates(x11.display, xw->window, x11.root, 0, 0, &x, &y, &child);
+    }
+    return RECT{x, y, x + e.width, y + e.height};
+}
+
+static void OnConfigure(X11Window *xw, const XConfigureEvent &e)
+{
+    RECT root = EventGeometry(xw, e);
+    auto asked = std::find_if(xw->requested.begin(), xw->requested.end(),
+                              [&](const RECT &r) { return EqualRect(&r, &root); });
+    if (asked != xw->requested.end()) {
+        // The server did what the layer asked, and so did everything before.
+        xw->requested.erase(xw->requested.begin(), asked + 1);
+        return;
+    }
+    RECT rect = root;
+    OffsetRect(&rect, -x11.primary.left, -x11.primary.top);
+    // An empty window is 1 x 1 on X; that is no resize.
+    const RECT &now = xw->host->rect;
+    if (now.right == now.left && rect.right - rect.left == 1)
+        rect.right = rect.left;
+    if (now.bottom == now.top && rect.bottom - rect.top == 1)
+        rect.bottom = rect.top;
+    HostMovedOrResized(xw->host->hwnd, &rect);
+}
+
+static void OnExpose(X11Window *xw, const XExposeEvent &e)
+{
+    RECT area{e.x, e.y, e.x + e.width, e.y + e.height};
+    RECT &run = xw->exposed;
+    if (IsRectEmpty(&run)) {
+        run = area;
+    } else {
+        run.left = std::min(run.left, area.left);
+        run.top = std::min(run.top, area.top);
+        run.right = std::max(run.right, area.right);
+        run.bottom = std::max(run.bottom, area.bottom);
+    }
+    // The last of a run says all that was uncovered.
+    if (e.count == 0) {
+        RECT uncovered = run;
+        SetRectEmpty(&run);
+        HostExposed(xw->host->hwnd, &uncovered);
+    }
+}
+
+static void OnFocus(X11Window *xw, const XFocusChangeEvent &e, bool in)
+{
+    // Grabs and pointer-following focus are not the window gaining or
+    // losing the keyboard.
+    if ((e.mode != NotifyNormal && e.mode != NotifyWhileGrabbed) || e.detail == NotifyPointer)
+        return;
+    HostFocusChanged(xw->host->hwnd, in);
+}
+
+void HandleX11Event(XEvent &event)
+{
+    if (HandleX11TrayEvent(event))
+        return;
+    if (x11.randr && event.type == x11.randrEventBase + RRScreenChangeNotify) {
+        XRRUpdateConfiguration(&event);
+        RefreshPrimaryMonitor();
+        return;
+    }
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    X11Window *xw = FindX11Window(event.xany.window);
+    if (!xw)
+        return;
+    switch (event.type) {
+    case Expose: OnExpose(xw, event.xexpose); break;
+    case ConfigureNotify: OnConfigure(xw, event.xconfigure); break;
+    case ButtonPress: OnButton(xw, event.xbutton, true); break;
+    case ButtonRelease: OnButton(xw, event.xbutton, false); break;
+    case MotionNotify: {
+        const POINT p = ClientPoint(xw, event.xmotion.x_root, event.xmotion.y_root);
+        HostMouseInput(xw->host->hwnd, WM_MOUSEMOVE, p.x, p.y, KeysOf(event.xmotion.state), 0);
+        break;
+    }
+    case KeyPress: OnKey(xw, event.xkey, true); break;
+    case KeyRelease: OnKey(xw, event.xkey, false); break;
+    case FocusIn: OnFocus(xw, event.xfocus, true); break;
+    case FocusOut: OnFocus(xw, event.xfocus, false); break;
+    case ClientMessage:
+        if (event.xclient.message_type == x11.atoms[ATOM_WM_PROTOCOLS] &&
+            (Atom)event.xclient.data.l[0] == x11.atoms[ATOM_WM_DELETE_WINDOW])
+            HostCloseRequested(xw->host->hwnd);
+        break;
+    default: break;
+    }
+}

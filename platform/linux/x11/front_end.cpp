@@ -1,0 +1,101 @@
+// The X11 front end: the table the core calls through, the wait that
+// delivers X events, signals and the loss of the display, and opening it.
+#include "platform/linux/x11/x11.h"
+
+#include <climits>
+#include <poll.h>
+
+static uint64_t Now()
+{
+    return SystemMonotonicMs();
+}
+
+static void ScreenSize(int *width, int *height)
+{
+    *width = x11.primary.right - x11.primary.left;
+    *height = x11.primary.bottom - x11.primary.top;
+}
+
+// Events Xlib has already read, delivered without touching the connection;
+// returns how many.
+static int DeliverQueued()
+{
+    int delivered = 0;
+    while (!x11.lost && XEventsQueued(x11.display, QueuedAlready) > 0) {
+        XEvent event;
+        XNextEvent(x11.display, &event);
+        HandleX11Event(event);
+        delivered++;
+    }
+    return delivered;
+}
+
+// Requests still in Xlib's buffer go to the server before we sleep. A flush
+// also reads from the connection, so it is skipped when nothing was asked
+// since the last one: an idle tick then costs no X call at all.
+static void FlushRequests()
+{
+    if (x11.lost || XNextRequest(x11.display) == x11.flushedUpTo)
+        return;
+    XFlush(x11.display);
+    x11.flushedUpTo = XNextRequest(x11.display);
+}
+
+// A signal that ends the session, or the display gone: the end of session
+// reaches the windows, once for the loss.
+static bool SessionEnds()
+{
+    return SessionEndSignalled() || (x11.lost && !x11.lossDelivered);
+}
+
+static void Wait(int64_t timeoutMs)
+{
+    ApplyX11Cursor();
+    FlushRequests();
+    // Events already at hand are what this call waited for.
+    if (DeliverQueued() > 0)
+        timeoutMs = 0;
+    if (!SessionEnds()) {
+        pollfd watched[2] = {{x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
+                             {SessionEndSignalFd(), POLLIN, 0}};
+        int timeout = timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs);
+        // The connection is read only when the server has sent something.
+        if (poll(watched, 2, timeout) > 0 && watched[0].revents && !x11.lost) {
+            XEventsQueued(x11.display, QueuedAfterReading);
+            DeliverQueued();
+        }
+    }
+    if (SessionEnds()) {
+        x11.lossDelivered = x11.lost;
+        HostEndSession();
+    }
+}
+
+static const Host X11_HOST = {
+    .now = Now,
+    .localTime = SystemLocalTime,
+    .screenSize = ScreenSize,
+    .createWindow = CreateX11Window,
+    .destroyWindow = DestroyX11Window,
+    .placeWindow = PlaceX11Window,
+    .showWindow = ShowX11Window,
+    .setTopmost = SetX11Topmost,
+    .raiseWindow = RaiseX11Window,
+    .present = PresentX11,
+    .setCursor = SetX11Cursor,
+    .capturePointer = CaptureX11Pointer,
+    .cursorPos = X11CursorPos,
+    .wait = Wait,
+    .grabKeyboard = GrabX11Keyboard,
+    .addTrayIcon = AddX11TrayIcon,
+    .removeTrayIcon = RemoveX11TrayIcon,
+};
+
+bool OpenX11Host(std::string *failure)
+{
+    if (!ConnectX11(failure))
+        return false;
+    ResetWindowManager();
+    UseHost(&X11_HOST);
+    return true;
+}

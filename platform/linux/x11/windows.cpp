@@ -1,0 +1,231 @@
+// The X window of each layer window: borderless, without a taskbar or pager
+// entry, kept above others while topmost, and placed where the layer puts it.
+#include "platform/linux/x11/x11.h"
+
+#include <X11/Xatom.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <unistd.h>
+#include <vector>
+
+// Never destroyed: the process may exit with its windows open.
+static std::map<::Window, X11Window *> &windows = *new std::map<::Window, X11Window *>;
+
+static const long MWM_HINTS_DECORATIONS = 1L << 1;
+
+X11Window *FindX11Window(::Window window)
+{
+    auto found = windows.find(window);
+    return found == windows.end() ? nullptr : found->second;
+}
+
+X11Window *FindX11WindowOf(HWND hwnd)
+{
+    for (auto &entry : windows)
+        if (entry.second->host->hwnd == hwnd)
+            return entry.second;
+    return nullptr;
+}
+
+void ForEachX11Window(const std::function<void(X11Window *window)> &visit)
+{
+    for (auto &entry : windows)
+        visit(entry.second);
+}
+
+static RECT RootRect(const HostWindow *window)
+{
+    RECT r = window->rect;
+    OffsetRect(&r, x11.primary.left, x11.primary.top);
+    // X has no empty windows; an empty one is 1 x 1.
+    if (r.right - r.left < 1)
+        r.right = r.left + 1;
+    if (r.bottom - r.top < 1)
+        r.bottom = r.top + 1;
+    return r;
+}
+
+// Asks the window manager to keep the window where the layer put it: a
+// position the user chose, with the window itself (not a frame) there.
+static void SetNormalHints(X11Window *xw, const RECT &r)
+{
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+    hints.x = r.left;
+    hints.y = r.top;
+    hints.width = r.right - r.left;
+    hints.height = r.bottom - r.top;
+    hints.win_gravity = StaticGravity;
+    XSetWMNormalHints(x11.display, xw->window, &hints);
+}
+
+// The state a window manager reads when it takes the window on.
+static void SetStateProperty(X11Window *xw)
+{
+    Atom state[3];
+    int n = 0;
+    state[n++] = x11.atoms[ATOM_NET_WM_STATE_SKIP_TASKBAR];
+    state[n++] = x11.atoms[ATOM_NET_WM_STATE_SKIP_PAGER];
+    if (xw->host->topmost)
+        state[n++] = x11.atoms[ATOM_NET_WM_STATE_ABOVE];
+    XChangeProperty(x11.display, xw->window, x11.atoms[ATOM_NET_WM_STATE], XA_ATOM, 32,
+                    PropModeReplace, (unsigned char *)state, n);
+}
+
+static void SetIdentity(X11Window *xw)
+{
+    Display *d = x11.display;
+    const char *title = xw->host->title ? xw->host->title : "";
+    XStoreName(d, xw->window, title);
+    XChangeProperty(d, xw->window, x11.atoms[ATOM_NET_WM_NAME], x11.atoms[ATOM_UTF8_STRING], 8,
+                    PropModeReplace, (const unsigned char *)title, (int)strlen(title));
+    XClassHint classHint{(char *)"daywane", (char *)"Daywane"};
+    XSetClassHint(d, xw->window, &classHint);
+    XWMHints wmHints{};
+    wmHints.flags = InputHint | StateHint;
+    wmHints.input = True;
+    wmHints.initial_state = NormalState;
+    XSetWMHints(d, xw->window, &wmHints);
+    Atom protocols[] = {x11.atoms[ATOM_WM_DELETE_WINDOW]};
+    XSetWMProtocols(d, xw->window, protocols, 1);
+    long pid = (long)getpid();
+    XChangeProperty(d, xw->window, x11.atoms[ATOM_NET_WM_PID], XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char *)&pid, 1);
+}
+
+static void SetBorderless(X11Window *xw)
+{
+    Atom type = x11.atoms[ATOM_NET_WM_WINDOW_TYPE_UTILITY];
+    XChangeProperty(x11.display, xw->window, x11.atoms[ATOM_NET_WM_WINDOW_TYPE], XA_ATOM, 32,
+                    PropModeReplace, (unsigned char *)&type, 1);
+    // flags, functions, decorations, input mode, status: no decorations.
+    long motif[5] = {MWM_HINTS_DECORATIONS, 0, 0, 0, 0};
+    XChangeProperty(x11.display, xw->window, x11.atoms[ATOM_MOTIF_WM_HINTS],
+                    x11.atoms[ATOM_MOTIF_WM_HINTS], 32, PropModeReplace, (unsigned char *)motif,
+                    5);
+}
+
+static void RequestGeometry(X11Window *xw)
+{
+    RECT r = RootRect(xw->host);
+    // A window manager that never answers must not make the list grow.
+    if (xw->requested.size() >= 16)
+        xw->requested.erase(xw->requested.begin());
+    xw->requested.push_back(r);
+    SetNormalHints(xw, r);
+    XMoveResizeWindow(x11.display, xw->window, r.left, r.top, (unsigned)(r.right - r.left),
+                      (unsigned)(r.bottom - r.top));
+}
+
+bool CreateX11Window(HostWindow *window)
+{
+    // Without a display a window lives in the layer alone.
+    if (x11.lost)
+        return true;
+    RECT r = RootRect(window);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = x11.colormap;
+    attributes.border_pixel = 0;
+    // Until the first picture: transparent for a layered window, black otherwise.
+    bool layered = (window->exStyle & WS_EX_LAYERED) != 0;
+    attributes.background_pixel = x11.argb ? (layered ? 0 : 0xFF000000) : 0;
+    attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                            KeyReleaseMask | FocusChangeMask;
+    ::Window xwindow = XCreateWindow(
+        x11.display, x11.root, r.left, r.top, (unsigned)(r.right - r.left),
+        (unsigned)(r.bottom - r.top), 0, x11.depth, InputOutput, x11.visual,
+        CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attributes);
+    if (!xwindow)
+        return false;
+    X11Window *xw = new X11Window{};
+    xw->host = window;
+    xw->window = xwindow;
+    xw->gc = XCreateGC(x11.display, xwindow, 0, nullptr);
+    window->native = xw;
+    windows[xwindow] = xw;
+    SetIdentity(xw);
+    SetBorderless(xw);
+    SetNormalHints(xw, r);
+    Cursor cursor = ShownX11Cursor();
+    if (cursor != None)
+        XDefineCursor(x11.display, xwindow, cursor);
+    return true;
+}
+
+void DestroyX11Window(HostWindow *window)
+{
+    X11Window *xw = (X11Window *)window->native;
+    if (!xw)
+        return;
+    FreeX11Image(xw);
+    if (!x11.lost) {
+        XFreeGC(x11.display, xw->gc);
+        XDestroyWindow(x11.display, xw->window);
+        XFlush(x11.display);
+    } else {
+        // Xlib frees a GC only with a request to the server: it stays as the
+        // process ends, where leak checkers still see it.
+        static std::vector<GC> &unfreed = *new std::vector<GC>;
+        unfreed.push_back(xw->gc);
+    }
+    windows.erase(xw->window);
+    delete xw;
+    window->native = nullptr;
+}
+
+void PlaceX11Window(HostWindow *window)
+{
+    if (x11.lost)
+        return;
+    RequestGeometry((X11Window *)window->native);
+}
+
+void ShowX11Window(HostWindow *window)
+{
+    if (x11.lost)
+        return;
+    X11Window *xw = (X11Window *)window->native;
+    if (window->visible) {
+        // A window manager reads the state and the position when it maps.
+        SetStateProperty(xw);
+        RequestGeometry(xw);
+        ApplyX11Role(xw);
+        XMapRaised(x11.display, xw->window);
+    } else {
+        XWithdrawWindow(x11.display, xw->window, x11.screen);
+    }
+    XFlush(x11.display);
+}
+
+void SetX11Topmost(HostWindow *window)
+{
+    if (x11.lost)
+        return;
+    X11Window *xw = (X11Window *)window->native;
+    if (!window->visible) {
+        SetStateProperty(xw);
+        return;
+    }
+    // A mapped window's state belongs to the window manager: ask it.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xw->window;
+    event.xclient.message_type = x11.atoms[ATOM_NET_WM_STATE];
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = window->topmost ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    event.xclient.data.l[1] = (long)x11.atoms[ATOM_NET_WM_STATE_ABOVE];
+    event.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(x11.display);
+}
+
+void RaiseX11Window(HostWindow *window)
+{
+    if (x11.lost)
+        return;
+    XRaiseWindow(x11.display, ((X11Window *)window->native)->window);
+}

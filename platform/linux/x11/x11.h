@@ -1,0 +1,121 @@
+// The X11 front end's own state and the functions its files share; nothing
+// outside x11/ includes it.
+#pragma once
+
+#include "platform/linux/host.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum X11Atom {
+    ATOM_WM_PROTOCOLS,
+    ATOM_WM_DELETE_WINDOW,
+    ATOM_NET_WM_NAME,
+    ATOM_UTF8_STRING,
+    ATOM_NET_WM_WINDOW_TYPE,
+    ATOM_NET_WM_WINDOW_TYPE_UTILITY,
+    ATOM_NET_WM_STATE,
+    ATOM_NET_WM_STATE_ABOVE,
+    ATOM_NET_WM_STATE_SKIP_TASKBAR,
+    ATOM_NET_WM_STATE_SKIP_PAGER,
+    ATOM_NET_WM_PID,
+    ATOM_MOTIF_WM_HINTS,
+    ATOM_COUNT
+};
+
+struct X11Display {
+    Display *display;
+    int screen;
+    ::Window root;
+    Visual *visual;
+    int depth;
+    Colormap colormap;
+    bool argb;         // a 32-bit visual with alpha: a compositor can blend it
+    bool shm;          // MIT-SHM works on this connection
+    bool randr;
+    int randrEventBase;
+    RECT primary;      // the primary monitor, in root coordinates
+    Atom atoms[ATOM_COUNT];
+    bool lost;           // the connection is gone: nothing more is sent to X
+    bool lossDelivered;  // the end of session it brings has been delivered
+    unsigned long flushedUpTo;  // the request number following the last flush
+};
+
+extern X11Display x11;
+
+struct X11Window {
+    HostWindow *host;
+    ::Window window;
+    GC gc;
+    // Geometries asked of the server (root coordinates, at least 1 x 1) that
+    // it has not confirmed yet: their ConfigureNotify is no news.
+    std::vector<RECT> requested;
+    RECT exposed;  // the area uncovered so far in a run of Expose events
+    // Presentation.
+    XImage *image;
+    XShmSegmentInfo segment;
+    bool shared;       // image lives in a shared-memory segment
+};
+
+// The connection (connection.cpp): opened, with its visual, atoms and
+// extensions, or false with the reason in one line.
+bool ConnectX11(std::string *failure);
+// Errors of requests made in a trapped stretch are recorded instead of
+// reported; TrapErrors starts one, UntrapErrors ends it and tells the code.
+void TrapErrors();
+int UntrapErrors();
+
+// The front end (front_end.cpp): opens the display and selects it.
+bool OpenX11Host(std::string *failure);
+// Whether the connection was lost; from then on nothing is sent to X and the
+// windows live on in the layer alone.
+bool X11DisplayLost();
+
+// Windows (windows.cpp).
+X11Window *FindX11Window(::Window window);
+X11Window *FindX11WindowOf(HWND hwnd);  // null when the layer window has none
+void ForEachX11Window(const std::function<void(X11Window *window)> &visit);
+bool CreateX11Window(HostWindow *window);
+void DestroyX11Window(HostWindow *window);
+void PlaceX11Window(HostWindow *window);
+void ShowX11Window(HostWindow *window);
+void SetX11Topmost(HostWindow *window);
+void RaiseX11Window(HostWindow *window);
+
+// Monitors (monitors.cpp).
+void RefreshPrimaryMonitor();
+
+// Presentation (present.cpp), and our pixels in any visual (pixel_format.cpp).
+void PresentX11(HostWindow *window, const RECT *area);
+void FreeX11Image(X11Window *window);
+unsigned long PixelToVisual(const XImage *image, uint32_t pixel, bool alpha);
+uint32_t PixelFromVisual(const XImage *image, unsigned long value);
+
+// The pointer (pointer.cpp) and cursor shapes (cursor_shapes.cpp): the
+// cursor asked for is applied before each wait.
+void SetX11Cursor(int shape);
+void ApplyX11Cursor();
+Cursor ShownX11Cursor();  // None before any
+void CaptureX11Pointer(HostWindow *window);
+void X11CursorPos(POINT *point);
+Cursor CreateX11Cursor(int shape);  // for an IDC_* number, 0 for none
+
+// Events (events.cpp).
+void HandleX11Event(XEvent &event);
+
+// The layer's popup menus and message boxes (popups.cpp): what the window is
+// to the window manager, set before it is mapped, and the keyboard grab of
+// an open menu.
+void ApplyX11Role(X11Window *window);
+void GrabX11Keyboard(HostWindow *window);
+
+// The notification area (tray.cpp). HandleX11TrayEvent takes the events of
+// the tray and of the icons, and says whether the event was one of them.
+bool AddX11TrayIcon(HostTrayIcon *icon);
+void RemoveX11TrayIcon(HostTrayIcon *icon);
+bool HandleX11TrayEvent(XEvent &event);

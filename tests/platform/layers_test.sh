@@ -1,0 +1,83 @@
+#!/bin/bash
+# The layers of the Linux platform stay apart: each folder includes only from
+# the folders below it (api, kernel, gdi, text, user, ui, in that order) and
+# host.h; the front ends only their own files, the API and host.h; X11 only
+# in x11/ of all the gadget's source; app/ and render/ only the one API header, and render/ only the
+# state it shares with the shell. Arguments: test programs that must not
+# link X11.
+set -u
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$ROOT" || exit 1
+LAYERS=(api kernel gdi text user ui)
+failures=0
+fail() {
+    echo "$1"
+    failures=$((failures + 1))
+}
+
+rank() {
+    local i
+    for i in "${!LAYERS[@]}"; do
+        [ "${LAYERS[$i]}" = "$1" ] && { echo "$i"; return; }
+    done
+    echo -1
+}
+
+# Quoted includes of a file, one per line.
+includes() {
+    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
+}
+
+allowed_in_platform() {
+    local folder=$1 target=$2
+    case $target in
+    platform/linux/host.h | platform/extras.h) return 0 ;;
+    platform/linux/*/*) ;;
+    *) return 1 ;;
+    esac
+    local to=${target#platform/linux/}
+    to=${to%%/*}
+    case $folder in
+    x11 | headless) [ "$to" = "$folder" ] || [ "$to" = api ] ;;
+    top) [ "$to" = api ] ;;
+    *)
+        local mine theirs
+        mine=$(rank "$folder")
+        theirs=$(rank "$to")
+        [ "$theirs" -ge 0 ] && [ "$theirs" -le "$mine" ]
+        ;;
+    esac
+}
+
+for file in $(git ls-files 'platform/linux/*.h' 'platform/linux/*.cpp'); do
+    rest=${file#platform/linux/}
+    folder=${rest%%/*}
+    [ "$folder" = "$rest" ] && folder=top
+    while read -r target; do
+        [ -z "$target" ] && continue
+        allowed_in_platform "$folder" "$target" || fail "$file includes $target"
+    done < <(includes "$file")
+done
+
+# The programs that measure a display (bench/, tools/) are no part of it.
+for file in $(git ls-files 'platform/*' 'app/*' 'render/*' | grep -E '\.(h|cpp)$' |
+    grep -v '^platform/linux/x11/'); do
+    grep -q '#[[:space:]]*include[[:space:]]*<X11/' "$file" && fail "$file includes an X11 header"
+done
+
+for file in $(git ls-files 'app/*' 'render/*' | grep -E '\.(h|cpp)$'); do
+    while read -r target; do
+        case $target in
+        platform/winapi.h | app/state.h | app/assertion.h | render/*) ;;
+        app/*) [ "${file%%/*}" = app ] || fail "$file includes $target" ;;
+        *) fail "$file includes $target" ;;
+        esac
+    done < <(includes "$file")
+done
+
+for program in "$@"; do
+    readelf -d "$program" | grep -q 'NEEDED.*libX11' && fail "$program links X11"
+done
+
+[ "$failures" -eq 0 ] && echo "layers apart: every include and link as it should be"
+[ "$failures" -eq 0 ]

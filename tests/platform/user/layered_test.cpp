@@ -1,0 +1,117 @@
+// Layered windows: UpdateLayeredWindow's pixels, refusals, moves, and a
+// window that stops being layered.
+#include "tests/platform/user/window_fixture.h"
+
+namespace {
+
+TEST_F(WindowTest, UpdateLayeredWindowPresentsPremultipliedPixels)
+{
+    HWND hwnd = MakeSized(WS_EX_TOOLWINDOW | WS_EX_LAYERED, 4, 3);
+    Dib source(6, 4);
+    source.At(2, 1) = 0x80402010;  // half-transparent, premultiplied
+    source.At(5, 3) = 0xFFFFFFFF;
+    source.At(3, 1) = 0x00000000;
+    SIZE size{4, 3};
+    POINT from{2, 1};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, source.dc, &from, 0, &blend,
+                                    ULW_ALPHA));
+    HeadlessPicture picture = HeadlessPresented(hwnd);
+    ASSERT_EQ(picture.width, 4);
+    EXPECT_EQ(picture.At(0, 0), 0x80402010u);
+    EXPECT_EQ(picture.At(1, 0), 0x00000000u);
+    EXPECT_EQ(picture.At(3, 2), 0xFFFFFFFFu);
+    // A constant alpha scales every channel of every pixel.
+    blend.SourceConstantAlpha = 128;
+    UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, source.dc, &from, 0, &blend, ULW_ALPHA);
+    picture = HeadlessPresented(hwnd);
+    EXPECT_EQ(picture.At(0, 0), 0x40201008u);
+    EXPECT_EQ(picture.At(3, 2), 0x80808080u);
+}
+
+// Pixels that carry no alpha of their own show opaque, scaled only by the
+// constant alpha.
+TEST_F(WindowTest, UpdateLayeredWindowWithoutSourceAlpha)
+{
+    HWND hwnd = MakeSized(WS_EX_TOOLWINDOW | WS_EX_LAYERED, 2, 1);
+    Dib source(2, 1);
+    source.At(0, 0) = 0x00402010;
+    source.At(1, 0) = 0x12FFFFFF;
+    SIZE size{2, 1};
+    POINT origin{0, 0};
+    struct Case {
+        DWORD flags;
+        BYTE constant;
+        uint32_t first, second;
+    };
+    const Case cases[] = {
+        {ULW_OPAQUE, 255, 0xFF402010u, 0xFFFFFFFFu},
+        {ULW_OPAQUE, 128, 0xFF402010u, 0xFFFFFFFFu},
+        {ULW_ALPHA, 255, 0xFF402010u, 0xFFFFFFFFu},
+        {ULW_ALPHA, 128, 0x80201008u, 0x80808080u},
+    };
+    for (const Case &c : cases) {
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, c.constant, 0};
+        ASSERT_TRUE(UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, source.dc, &origin, 0,
+                                        &blend, c.flags));
+        HeadlessPicture picture = HeadlessPresented(hwnd);
+        EXPECT_EQ(picture.At(0, 0), c.first) << c.flags << " " << (int)c.constant;
+        EXPECT_EQ(picture.At(1, 0), c.second) << c.flags << " " << (int)c.constant;
+    }
+}
+
+TEST_F(WindowTest, UpdateLayeredWindowRefusals)
+{
+    HWND layered = MakeSized(WS_EX_TOOLWINDOW | WS_EX_LAYERED, 4, 3);
+    HWND plain = MakeSized(WS_EX_TOOLWINDOW, 4, 3);
+    Dib source(4, 3);
+    SIZE size{4, 3}, tooBig{5, 3};
+    POINT origin{0, 0}, shifted{1, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    unsigned before = HeadlessPresented(layered).presentations;
+    EXPECT_FALSE(UpdateLayeredWindow(plain, nullptr, nullptr, &size, source.dc, &origin, 0, &blend,
+                                     ULW_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(layered, nullptr, nullptr, &tooBig, source.dc, &origin, 0,
+                                     &blend, ULW_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(layered, nullptr, nullptr, &size, source.dc, &shifted, 0,
+                                     &blend, ULW_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(layered, nullptr, nullptr, &size, source.dc, &origin, 0,
+                                     nullptr, ULW_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(layered, nullptr, nullptr, &size, source.dc, &origin, 0,
+                                     &blend, ULW_COLORKEY));
+    EXPECT_EQ(HeadlessPresented(layered).presentations, before);
+    RECT rect;
+    GetWindowRect(layered, &rect);
+    EXPECT_EQ(Text(rect), Text(RECT{0, 0, 4, 3})) << "a refused update leaves the size alone";
+}
+
+TEST_F(WindowTest, UpdateLayeredWindowMovesAndSizesTheWindow)
+{
+    HWND hwnd = MakeSized(WS_EX_TOOLWINDOW | WS_EX_LAYERED, 4, 3);
+    Dib source(10, 10);
+    SIZE size{6, 5};
+    POINT to{30, 40}, origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    logged.clear();
+    ASSERT_TRUE(UpdateLayeredWindow(hwnd, nullptr, &to, &size, source.dc, &origin, 0, &blend,
+                                    ULW_ALPHA));
+    EXPECT_EQ(logged, (Log{"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_MOVE 30,40",
+                           "WM_SIZE 0 6x5"}));
+    EXPECT_EQ(Text(HeadlessWindow(hwnd).rect), Text(RECT{30, 40, 36, 45}));
+    EXPECT_EQ(HeadlessPresented(hwnd).width, 6);
+}
+
+TEST_F(WindowTest, AWindowThatStopsBeingLayeredShowsOpaque)
+{
+    HWND hwnd = MakeSized(WS_EX_TOOLWINDOW | WS_EX_LAYERED, 2, 1);
+    Dib source(2, 1);
+    source.At(0, 0) = 0x40102030;
+    SIZE size{2, 1};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, source.dc, &origin, 0, &blend, ULW_ALPHA);
+    SetWindowLongA(hwnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    EXPECT_EQ(HeadlessPresented(hwnd).At(0, 0), 0xFF102030u);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Placement: SetWindowPos, the z-order band, growing, and moves by the window
+// manager.
+#include "tests/platform/user/window_fixture.h"
+
+namespace {
+
+TEST_F(WindowTest, TheFirstSetWindowPosActivatesTheWindow)
+{
+    HWND hwnd = Make();
+    logged.clear();
+    SetWindowPos(hwnd, nullptr, 0, 0, 300, 110, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(logged, (Log{"WM_WINDOWPOSCHANGING", "WM_ACTIVATE 1", "WM_SETFOCUS",
+                           "WM_WINDOWPOSCHANGED", "WM_SIZE 0 300x110"}));
+    HWND other = Make();
+    logged.clear();
+    SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(logged, (Log{"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED"}));
+}
+
+TEST_F(WindowTest, SetWindowPosMovesSizesAndChangesTheBand)
+{
+    struct Case {
+        const char *what;
+        HWND after;
+        int x, y, cx, cy;
+        UINT flags;
+        Log expected;
+        RECT rect;
+        bool topmost;
+    } cases[] = {
+        {"size", nullptr, 0, 0, 300, 110, SWP_NOMOVE | SWP_NOZORDER,
+         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_SIZE 0 300x110"},
+         {10, 20, 310, 130}, false},
+        {"same size", nullptr, 0, 0, 300, 110, SWP_NOMOVE | SWP_NOZORDER,
+         {"WM_WINDOWPOSCHANGING"}, {10, 20, 310, 130}, false},
+        {"move", nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER,
+         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_MOVE 40,50"},
+         {40, 50, 340, 160}, false},
+        {"move and size", HWND_NOTOPMOST, 60, 70, 298, 100, 0,
+         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_MOVE 60,70", "WM_SIZE 0 298x100"},
+         {60, 70, 358, 170}, false},
+        {"topmost", HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE,
+         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED"}, {60, 70, 358, 170}, true},
+        {"topmost again", HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE,
+         {"WM_WINDOWPOSCHANGING"}, {60, 70, 358, 170}, true},
+        {"to the top of the band", HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE,
+         {"WM_WINDOWPOSCHANGING"}, {60, 70, 358, 170}, true},
+        {"not topmost, to the left edge", HWND_NOTOPMOST, -30, -40, 0, 0, SWP_NOSIZE,
+         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_MOVE -30,-40"},
+         {-30, -40, 268, 60}, false},
+        {"negative size is none", nullptr, 0, 0, -5, -5, SWP_NOMOVE | SWP_NOZORDER,
+         {"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_SIZE 0 0x0"},
+         {-30, -40, -30, -40}, false},
+    };
+    HWND hwnd = Make();
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);  // activates
+    for (const Case &c : cases) {
+        logged.clear();
+        EXPECT_TRUE(SetWindowPos(hwnd, c.after, c.x, c.y, c.cx, c.cy, c.flags)) << c.what;
+        EXPECT_EQ(logged, c.expected) << c.what;
+        RECT window, client, expectedClient{0, 0, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top};
+        GetWindowRect(hwnd, &window);
+        GetClientRect(hwnd, &client);
+        EXPECT_EQ(Text(window), Text(c.rect)) << c.what;
+        EXPECT_EQ(Text(client), Text(expectedClient)) << c.what;
+        HeadlessWindowState host = HeadlessWindow(hwnd);
+        EXPECT_EQ(Text(host.rect), Text(c.rect)) << c.what << ": the front end placed it";
+        EXPECT_EQ(host.topmost, c.topmost) << c.what;
+        EXPECT_EQ((GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, c.topmost) << c.what;
+    }
+}
+
+TEST_F(WindowTest, AGrownWindowRepaintsWhatItGained)
+{
+    HWND hwnd = MakeShown();
+    PAINTSTRUCT ps{};
+    PaintInto(&ps);
+    SetWindowPos(hwnd, nullptr, 0, 0, 200, 67, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(logged, (Log{"WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_SIZE 0 200x67"}));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "shrinking uncovers nothing";
+    logged.clear();
+    SetWindowPos(hwnd, nullptr, 0, 0, 220, 67, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(logged, (Log{"WM_WINDOWPOSCHANGING", "WM_ERASEBKGND", "WM_WINDOWPOSCHANGED",
+                           "WM_SIZE 0 220x67"}));
+    Pump(0);
+    EXPECT_EQ(Text(ps.rcPaint), Text(RECT{200, 0, 220, 67}));
+}
+
+TEST_F(WindowTest, TheWindowManagersMovesComeAsMoveAndSize)
+{
+    HWND hwnd = MakeShown();
+    unsigned placements = HeadlessWindow(hwnd).placements;
+    HeadlessUserPlace(hwnd, RECT{100, 200, 400, 310});
+    EXPECT_EQ(logged, (Log{"WM_WINDOWPOSCHANGING", "WM_ERASEBKGND", "WM_WINDOWPOSCHANGED",
+                           "WM_MOVE 100,200", "WM_SIZE 0 300x110"}))
+        << "moved, and grown: what it gained is erased";
+    EXPECT_EQ(HeadlessWindow(hwnd).placements, placements) << "it is already there";
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(Text(rect), Text(RECT{100, 200, 400, 310}));
+    logged.clear();
+    HeadlessUserPlace(hwnd, RECT{100, 200, 400, 310});
+    EXPECT_TRUE(logged.empty()) << "no change, no message";
+}
+
+TEST_F(WindowTest, ExtendedStylesRoundTripButTopmostFollowsTheBand)
+{
+    HWND hwnd = Make();
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_EXSTYLE), (LONG)WS_EX_TOOLWINDOW);
+    EXPECT_EQ(SetWindowLongA(hwnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TOPMOST),
+              (LONG)WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_EXSTYLE), (LONG)(WS_EX_TOOLWINDOW | WS_EX_LAYERED));
+    EXPECT_EQ(HeadlessWindow(hwnd).exStyle, (DWORD)(WS_EX_TOOLWINDOW | WS_EX_LAYERED));
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowLongA(hwnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_EXSTYLE), (LONG)(WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    EXPECT_EQ((DWORD)GetWindowLongA(hwnd, GWL_STYLE) & (WS_POPUP | WS_VISIBLE),
+              (DWORD)(WS_POPUP | WS_VISIBLE));
+}
+
+TEST_F(WindowTest, ScreenMetricsAreTheFrontEndsPrimaryMonitor)
+{
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+    HeadlessStart(640, 480);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+}
+
+}  // namespace
