@@ -10,15 +10,28 @@ static int ReadInt(const char *key, int defaultValue)
     return (int)GetPrivateProfileIntA(SECTION, key, defaultValue, inipath);
 }
 
+// An edge whose far side (edge + side) would pass the end of a LONG forms
+// no rectangle: the default stands in for it.
+static LONG FormableEdge(LONG edge, int side, LONG defaultValue)
+{
+    return (int64_t)edge + side > INT32_MAX ? defaultValue : edge;
+}
+
 void ReadSettings(RECT *window)
 {
     stayontop = ReadInt("stayontop", 0) != 0;
     transparent = ReadInt("transparent", 0) != 0;
     milliseconds = ReadInt("milliseconds", 1) != 0;
-    window->left = ReadInt("left", (GetSystemMetrics(SM_CXSCREEN) - DEFAULT_WIDTH) / 2);
-    window->top = ReadInt("top", (GetSystemMetrics(SM_CYSCREEN) - DEFAULT_HEIGHT) / 2);
-    window->right = window->left + ReadStoredSide("width", DEFAULT_WIDTH);
-    window->bottom = window->top + ReadStoredSide("height", DEFAULT_HEIGHT);
+    const LONG centredLeft = (GetSystemMetrics(SM_CXSCREEN) - DEFAULT_WIDTH) / 2;
+    const LONG centredTop = (GetSystemMetrics(SM_CYSCREEN) - DEFAULT_HEIGHT) / 2;
+    const LONG left = ReadInt("left", centredLeft);
+    const LONG top = ReadInt("top", centredTop);
+    const int width = ReadStoredSide("width", DEFAULT_WIDTH);
+    const int height = ReadStoredSide("height", DEFAULT_HEIGHT);
+    window->left = FormableEdge(left, width, centredLeft);
+    window->top = FormableEdge(top, height, centredTop);
+    window->right = window->left + width;
+    window->bottom = window->top + height;
 }
 
 // Said once: a user who closes twice does not need the same line again.

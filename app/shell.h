@@ -44,7 +44,21 @@ void ReadSettings(RECT *window);
 // Writes the window's rectangle and the three options.
 void WriteSettings(HWND hwnd);
 
+// ---- Keeping the window reachable ---------------------------------------
+// A window is reachable when a part of it this size (or all of a smaller
+// one) lies in the work area of a monitor.
+#define REACHABLE_WIDTH 32
+#define REACHABLE_HEIGHT 16
+// Moves an unreachable window onto the nearest monitor, inside its work
+// area (its top-left corner there if it is larger); true when it moved. A
+// reachable window stays exactly where it is.
+bool MoveOntoMonitor(RECT *window);
+
 // ---- Tray icon, popup menu and commands ---------------------------------
+// The message a taskbar that starts (or starts again) sends to every
+// top-level window: its icons are gone, and each program adds its own again.
+extern UINT wmtaskbarcreated;
+void AddTrayIcon(HWND hwnd);
 void CreateTrayIconAndMenu(HWND hwnd);
 void RemoveTrayIcon(HWND hwnd);
 // The Shift-JIS text of a menu item, or null for an id the menu lacks.

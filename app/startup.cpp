@@ -57,6 +57,7 @@ bool CreateMainWindow()
     wc.lpszClassName = WINDOW_CLASS;
     if (!RegisterClassExA(&wc))
         return false;
+    wmtaskbarcreated = RegisterWindowMessageA("TaskbarCreated");
     hwndmain = CreateWindowExA(WS_EX_TOOLWINDOW, WINDOW_CLASS, WINDOW_TITLE, WS_POPUP,
                                CW_USEDEFAULT, CW_USEDEFAULT, DEFAULT_WIDTH, DEFAULT_HEIGHT,
                                nullptr, nullptr, hinstance, nullptr);

@@ -4,6 +4,7 @@ HINSTANCE hinstance;
 HWND hwndmain;
 char inipath[MAX_PATH];
 HMENU hpopupmenu;
+UINT wmtaskbarcreated;
 
 bool stayontop;
 bool transparent;

@@ -44,7 +44,7 @@ static void FillIconRecord(NOTIFYICONDATAA *record, HWND hwnd)
     record->uID = NIID_MAIN;
 }
 
-void CreateTrayIconAndMenu(HWND hwnd)
+void AddTrayIcon(HWND hwnd)
 {
     NOTIFYICONDATAA record;
     FillIconRecord(&record, hwnd);
@@ -54,6 +54,11 @@ void CreateTrayIconAndMenu(HWND hwnd)
     // The first form of the record holds a 64-byte tip.
     snprintf(record.szTip, 64, "%s", "Daywane");
     Shell_NotifyIconA(NIM_ADD, &record);
+}
+
+void CreateTrayIconAndMenu(HWND hwnd)
+{
+    AddTrayIcon(hwnd);
 
     hpopupmenu = CreatePopupMenu();
     for (UINT id = IDM_CLOSE; id <= IDM_ABOUT; id++) {

@@ -9,6 +9,7 @@ static LRESULT OnCreate(HWND hwnd)
     frameready = true;
     RECT window;
     ReadSettings(&window);
+    MoveOntoMonitor(&window);
     LONG exStyle = GetWindowLongA(hwnd, GWL_EXSTYLE);
     if (transparent)
         exStyle |= WS_EX_LAYERED;
@@ -83,6 +84,17 @@ void OnTimerTick(HWND hwnd)
     lasttick = GetTickCount();
 }
 
+// Monitors went, came or changed: a window left off them comes back.
+static LRESULT OnDisplayChange(HWND hwnd)
+{
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    if (MoveOntoMonitor(&window))
+        SetWindowPos(hwnd, nullptr, window.left, window.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
 static LRESULT OnDestroy()
 {
     if (hdcback)
@@ -151,7 +163,14 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
         return TRUE;
     case WM_TRAYNOTIFY:
         return OnTrayNotify(hwnd, wparam, lparam);
+    case WM_DISPLAYCHANGE:
+        return OnDisplayChange(hwnd);
     default:
+        // A registered message has no number to name in a case.
+        if (msg == wmtaskbarcreated && msg != 0) {
+            AddTrayIcon(hwnd);
+            return 0;
+        }
         return DefWindowProcA(hwnd, msg, wparam, lparam);
     }
 }

@@ -34,7 +34,8 @@ require_packages() {
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxext-dev
     libxrandr-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev
     fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth)
-DESKTOP_PACKAGES=(openbox xdotool x11-utils wmctrl imagemagick trayer)
+DESKTOP_PACKAGES=(openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick trayer tint2 bspwm
+    xserver-xephyr)
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils util-linux)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
     wine wine64 wine32:i386)
@@ -143,6 +144,33 @@ expect_closed_with_settings() {
             return 1
         fi
     done
+}
+
+# Starts the program PROGRAM [ARGS...] in the background with its output in
+# DIR/out.txt and DIR/err.txt, and waits up to 20 s for its window titled
+# Daywane: sets gadget (the process) and window (the X window); fails when
+# no window appeared.
+launch_gadget() {
+    local dir=$1
+    shift
+    "$@" >"$dir/out.txt" 2>"$dir/err.txt" &
+    gadget=$!
+    window=$(timeout 20 xdotool search --sync --name '^Daywane$' | head -1)
+    [ -n "$window" ]
+}
+
+# The "Command: " trace lines in FILE.
+command_count() {
+    grep -c '^Command: ' "$1"
+}
+
+# Waits up to 3 s for FILE to hold more than COUNT command trace lines.
+wait_for_command() {
+    for _ in $(seq 30); do
+        [ "$(command_count "$1")" -gt "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # Sets X, Y, WIDTH and HEIGHT to the geometry of X window WINDOW; fails when

@@ -12,6 +12,11 @@ static void NoScreen(int *width, int *height)
     *width = *height = 0;
 }
 
+static int NoMonitors(HostMonitor *, int)
+{
+    return 0;
+}
+
 static bool NoWindow(HostWindow *)
 {
     return false;
@@ -49,6 +54,7 @@ static const Host NO_DISPLAY = {
     .now = SystemMonotonicMs,
     .localTime = SystemLocalTime,
     .screenSize = NoScreen,
+    .monitors = NoMonitors,
     .createWindow = NoWindow,
     .destroyWindow = IgnoreWindow,
     .placeWindow = IgnoreWindow,

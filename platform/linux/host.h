@@ -32,6 +32,14 @@ struct HostWindow {
     HWND owner;
 };
 
+// A monitor: its area and the part of it that panels leave to windows, in
+// screen coordinates.
+struct HostMonitor {
+    RECT area;
+    RECT work;
+    bool primary;
+};
+
 // A notification-area icon as a front end shows it.
 struct HostTrayIcon {
     HWND owner;       // with id, what the icon's input is reported for
@@ -48,6 +56,8 @@ struct Host {
     void (*localTime)(SYSTEMTIME *time);
     // Windows
     void (*screenSize)(int *width, int *height);  // the primary monitor
+    // Up to capacity monitors, the primary among them; returns how many there are.
+    int (*monitors)(HostMonitor *monitors, int capacity);
     bool (*createWindow)(HostWindow *window);     // hidden; false fails the creation
     void (*destroyWindow)(HostWindow *window);
     void (*placeWindow)(HostWindow *window);      // rect changed
@@ -93,6 +103,7 @@ void HostCloseRequested(HWND hwnd);
 void HostExposed(HWND hwnd, const RECT *area);
 void HostMovedOrResized(HWND hwnd, const RECT *screenRect);
 void HostFocusChanged(HWND hwnd, bool focused);
+void HostDisplayChanged();           // monitors came, went or changed: WM_DISPLAYCHANGE
 
 // The end of a session: SIGTERM, SIGHUP and SIGINT only note that they came;
 // a front end's wait polls the fd and calls HostEndSession, which sends

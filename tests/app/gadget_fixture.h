@@ -17,11 +17,15 @@ protected:
     std::unique_ptr<SettingsFile> settings;
     std::string trace;
     uint32_t objectsBefore = 0;
+    // Monitors other than one the size of the screen, for the next Start.
+    std::vector<HeadlessMonitor> monitors;
 
     void Start(const char *contents = nullptr, uint64_t tickCount = 1000, int screenWidth = 1280,
                int screenHeight = 1024)
     {
         HeadlessStart(screenWidth, screenHeight);
+        if (!monitors.empty())
+            HeadlessSetMonitors(monitors);
         HeadlessSetTickCount(tickCount);
         SYSTEMTIME noon{};
         noon.wYear = 2026;

@@ -72,6 +72,9 @@ TEST_F(Settings, BooleansReadAsNonZeroAndAreWrittenAsOneOrZero)
 
 TEST_F(Settings, NegativePositionsRoundTrip)
 {
+    // A monitor left of the primary one holds the window.
+    const RECT primary{0, 0, 1280, 1024}, left{-1920, -200, 0, 880};
+    monitors = {{primary, primary, true}, {left, left, false}};
     Start("[Daywane]\nleft=-300\ntop=-50\n");
     RECT r = WindowRect();
     EXPECT_EQ(r.left, -300);

@@ -18,10 +18,7 @@ start_private_display || exit 1
 start_window_manager || exit 1
 # The settings file is the executable's path up to its last dot, plus ".ini".
 cp "$ROOT/build/daywane" "$work/daywane.bin"
-"$work/daywane.bin" >"$work/out.txt" 2>"$work/err.txt" &
-gadget=$!
-window=$(timeout 20 xdotool search --sync --name '^Daywane$' | head -1)
-[ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
+launch_gadget "$work" "$work/daywane.bin" || fail "no window appeared: $(cat "$work/err.txt")"
 sleep 0.5
 
 geometry() {

@@ -3,7 +3,8 @@
 # manager, for the build tree given (build-win32 or build-win64): it starts,
 # prints the trace line, shows a 298 x 100 window, stores a window-manager
 # move at close, ends with status 0 when asked to close, and starts again
-# where it was.
+# where it was; a stored position off the screen, or one whose far edge no
+# LONG holds, starts it on the screen instead.
 set -u
 tree=${1:?usage: gadget_wine.sh build-win32|build-win64}
 source "$(dirname "$0")/../../scripts/lib.sh"
@@ -45,5 +46,23 @@ grep -qx 'left=120' "$work/settings.txt" && grep -qx 'top=140' "$work/settings.t
 start_gadget
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$X" = 120 ] && [ "$Y" = 140 ] || fail "restarted at $X,$Y, not at the stored 120,140"
+stop_gadget
+
+# Off the screen: brought onto it at the nearest place, and stored so.
+printf '[Daywane]\r\nleft=5000\r\ntop=3000\r\n' >"$work/daywane.ini"
+start_gadget
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$X" = 982 ] && [ "$Y" = 924 ] || fail "started off the screen at $X,$Y, not brought to 982,924"
+stop_gadget
+tr -d '\r' <"$work/daywane.ini" >"$work/settings.txt"
+grep -qx 'left=982' "$work/settings.txt" && grep -qx 'top=924' "$work/settings.txt" ||
+    fail "not stored as shown: $(cat "$work/settings.txt")"
+
+# A rectangle that cannot be formed: the default place, a sane window.
+printf '[Daywane]\r\nleft=2147483647\r\ntop=2147483647\r\n' >"$work/daywane.ini"
+start_gadget
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH,$HEIGHT" = 298,100 ] && [ "$X,$Y" = 491,462 ] ||
+    fail "a stored 2147483647,2147483647 gave ${WIDTH}x$HEIGHT at $X,$Y, not 298x100 centred"
 stop_gadget
 echo "gadget_wine $tree: passed"

@@ -15,10 +15,7 @@ start_window_manager || exit 1
 cp "$ROOT/build/daywane" "$work/daywane"
 
 start_gadget() {
-    "$work/daywane" >"$work/out.txt" 2>"$work/err.txt" &
-    gadget=$!
-    window=$(timeout 20 xdotool search --sync --name '^Daywane$' | head -1)
-    [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
+    launch_gadget "$work" "$work/daywane" || fail "no window appeared: $(cat "$work/err.txt")"
     sleep 0.5
 }
 

@@ -100,6 +100,7 @@ struct BLENDFUNCTION {
 #define WM_ENDSESSION 0x0016
 #define WM_SETCURSOR 0x0020
 #define WM_GETMINMAXINFO 0x0024
+#define WM_DISPLAYCHANGE 0x007E
 #define WM_WINDOWPOSCHANGING 0x0046
 #define WM_WINDOWPOSCHANGED 0x0047
 #define WM_NCCREATE 0x0081
@@ -182,6 +183,18 @@ struct BLENDFUNCTION {
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
 
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+
+typedef struct tagMONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+} MONITORINFO, *LPMONITORINFO;
+
 #define AC_SRC_OVER 0x00
 #define AC_SRC_ALPHA 0x01
 #define ULW_COLORKEY 0x00000001
@@ -251,6 +264,9 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL BringWindowToTop(HWND hwnd);
 int GetSystemMetrics(int index);
+HMONITOR MonitorFromRect(const RECT *rect, DWORD flags);
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
+UINT RegisterWindowMessageA(LPCSTR name);
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);

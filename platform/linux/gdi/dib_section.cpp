@@ -1,6 +1,7 @@
 // DIB sections: 32-bit top-down uncompressed bitmaps whose pixels the caller
 // writes directly. Other formats are refused.
 #include "platform/linux/gdi/gdi_object.h"
+#include "platform/linux/gdi/pixel_memory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,7 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *info, UINT usage, void **bit
     uint64_t stride = width * 4;
     if (stride * height > MAX_DIB_BYTES)
         return nullptr;
-    uint8_t *pixels = (uint8_t *)calloc((size_t)(stride * height), 1);
+    uint8_t *pixels = (uint8_t *)AllocatePixelMemory((size_t)(stride * height));
     if (!pixels)
         return nullptr;
 

@@ -1,5 +1,6 @@
 // Object registry, stock objects and deletion.
 #include "platform/linux/gdi/gdi_object.h"
+#include "platform/linux/gdi/pixel_memory.h"
 
 #include "platform/extras.h"
 
@@ -50,7 +51,7 @@ void DestroyGdiObject(GdiObject *object)
     switch (object->type) {
     case OBJ_BITMAP: {
         GdiBitmap *bitmap = (GdiBitmap *)object;
-        free(bitmap->bits);
+        FreePixelMemory(bitmap->bits, (size_t)bitmap->stride * (size_t)bitmap->height);
         delete bitmap;
         break;
     }
@@ -192,7 +193,7 @@ GdiBitmap *DefaultBitmap()
         bitmap->height = 1;
         bitmap->stride = 2;
         bitmap->bitsPerPixel = 1;
-        bitmap->bits = (uint8_t *)calloc(1, 2);
+        bitmap->bits = (uint8_t *)AllocatePixelMemory(2);
         RegisterGdiObject(bitmap);
     }
     return bitmap;

@@ -16,6 +16,7 @@ struct HeadlessRecord {
 };
 
 static int screenwidth, screenheight;
+static std::vector<HeadlessMonitor> monitors;
 static uint64_t ticks;
 static int64_t localms;  // local date and time as milliseconds since 1970-01-01
 static std::map<HWND, HeadlessRecord> records;
@@ -98,6 +99,13 @@ static void ScreenSize(int *width, int *height)
 {
     *width = screenwidth;
     *height = screenheight;
+}
+
+static int Monitors(HostMonitor *out, int capacity)
+{
+    for (size_t i = 0; i < monitors.size() && (int)i < capacity; i++)
+        out[i] = HostMonitor{monitors[i].area, monitors[i].work, monitors[i].primary};
+    return (int)monitors.size();
 }
 
 static HeadlessRecord *Find(HWND hwnd)
@@ -256,6 +264,7 @@ static const Host HEADLESS = {
     .now = Now,
     .localTime = LocalTime,
     .screenSize = ScreenSize,
+    .monitors = Monitors,
     .createWindow = RecordCreation,
     .destroyWindow = RecordDestruction,
     .placeWindow = RecordPlacement,
@@ -294,6 +303,8 @@ void HeadlessStart(int screenWidth, int screenHeight)
     UseHost(&HEADLESS);
     screenwidth = screenWidth;
     screenheight = screenHeight;
+    const RECT screen{0, 0, screenWidth, screenHeight};
+    monitors = {HeadlessMonitor{screen, screen, true}};
     HeadlessReset();
 }
 
@@ -436,6 +447,18 @@ size_t HeadlessQueuedInput()
 void SetHeadlessPointer(POINT screen)
 {
     pointer = screen;
+}
+
+void HeadlessSetMonitors(const std::vector<HeadlessMonitor> &list)
+{
+    monitors = list;
+    for (const HeadlessMonitor &m : monitors) {
+        if (m.primary) {
+            screenwidth = m.area.right - m.area.left;
+            screenheight = m.area.bottom - m.area.top;
+        }
+    }
+    HostDisplayChanged();
 }
 
 void HeadlessLoseDisplay()

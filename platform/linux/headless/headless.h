@@ -18,6 +18,16 @@ void HeadlessStart(int screenWidth, int screenHeight);
 // presented and sets the clock back to its start.
 void HeadlessReset();
 
+// The monitors, in screen coordinates (the primary one's corner at 0, 0,
+// its size the screen's). HeadlessStart makes one the size of the screen,
+// all of it work area. Setting them tells every window, as a display does.
+struct HeadlessMonitor {
+    RECT area;
+    RECT work;
+    bool primary;
+};
+void HeadlessSetMonitors(const std::vector<HeadlessMonitor> &monitors);
+
 // The virtual clock: GetTickCount gives its low 32 bits. Local time moves on
 // with it; setting one does not change the other.
 uint64_t HeadlessNow();
@@ -135,7 +145,8 @@ HeadlessMessageBoxState HeadlessMessageBox();
 HWND HeadlessKeyboardGrab();
 
 // The notification area. It is there unless a test takes it away; taken
-// away, its icons leave it, and they dock again when it comes back. Docked
+// away, its icons leave it, and they (and any added meanwhile) dock when it
+// comes back. Docked
 // icons sit in a row of 24 x 24 slots from the screen's bottom-right corner.
 void HeadlessSetTrayAvailable(bool available);
 struct HeadlessTrayIconState {

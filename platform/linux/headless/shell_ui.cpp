@@ -115,11 +115,10 @@ static int FreeSlot()
     }
 }
 
+// As on a display: with no tray, the icon waits for one.
 bool HeadlessAddTrayIcon(HostTrayIcon *icon)
 {
-    if (!trayavailable)
-        return false;
-    trayicons[icon] = TrayRecord{true, FreeSlot()};
+    trayicons[icon] = trayavailable ? TrayRecord{true, FreeSlot()} : TrayRecord{false, 0};
     return true;
 }
 

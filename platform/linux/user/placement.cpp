@@ -9,6 +9,31 @@
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
 
+// SetWindowPos keeps positions to 16 bits and sizes to 0..32767, as Windows
+// does; edges that still pass the end of a LONG stop there.
+static const int MIN_POSITION = -32768;
+static const int MAX_POSITION = 32767;
+static const int MAX_SIZE = 32767;
+
+static int Clamped(int value, int low, int high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+static void ClampWindowPos(WINDOWPOS *pos)
+{
+    pos->x = Clamped(pos->x, MIN_POSITION, MAX_POSITION);
+    pos->y = Clamped(pos->y, MIN_POSITION, MAX_POSITION);
+    pos->cx = Clamped(pos->cx, 0, MAX_SIZE);
+    pos->cy = Clamped(pos->cy, 0, MAX_SIZE);
+}
+
+LONG SaturatedSum(LONG a, LONG b)
+{
+    const int64_t sum = (int64_t)a + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : (LONG)sum;
+}
+
 static int Width(const RECT &r)
 {
     return r.right - r.left;
@@ -50,24 +75,24 @@ BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost)
     if (!window)
         return FALSE;
     pos.hwnd = hwnd;
-    if (pos.cx < 0)
-        pos.cx = 0;
-    if (pos.cy < 0)
-        pos.cy = 0;
+    ClampWindowPos(&pos);
     const RECT reported{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
     CallWindow(hwnd, WM_WINDOWPOSCHANGING, 0, (LPARAM)&pos);
     if (!(window = LookupWindow(hwnd)))
         return FALSE;
+    ClampWindowPos(&pos);
 
     const UINT flags = pos.flags;
     const RECT before = window->host.rect;
     RECT after = before;
-    if (!(flags & SWP_NOMOVE))
-        OffsetRect(&after, pos.x - before.left, pos.y - before.top);
-    if (!(flags & SWP_NOSIZE)) {
-        after.right = after.left + (pos.cx < 0 ? 0 : pos.cx);
-        after.bottom = after.top + (pos.cy < 0 ? 0 : pos.cy);
+    if (!(flags & SWP_NOMOVE)) {
+        after.left = pos.x;
+        after.top = pos.y;
     }
+    const LONG width = (flags & SWP_NOSIZE) ? Width(before) : pos.cx;
+    const LONG height = (flags & SWP_NOSIZE) ? Height(before) : pos.cy;
+    after.right = SaturatedSum(after.left, width);
+    after.bottom = SaturatedSum(after.top, height);
     const bool moved = after.left != before.left || after.top != before.top;
     const bool sized = Width(after) != Width(before) || Height(after) != Height(before);
     bool topmost = window->host.topmost;

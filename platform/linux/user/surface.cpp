@@ -1,5 +1,6 @@
 // The picture a window shows: premultiplied ARGB pixels of the window's size,
 // kept by the layer so that a front end can show it again at any time.
+#include "platform/linux/gdi/pixel_memory.h"
 #include "platform/linux/gdi/pixel_rows.h"
 #include "platform/linux/user/window_object.h"
 
@@ -19,7 +20,7 @@ void ResizeSurface(Window *window)
         return;
     uint32_t *pixels = nullptr;
     if (width > 0 && height > 0 && (uint64_t)width * (uint64_t)height * 4 <= MAX_SURFACE_BYTES)
-        pixels = (uint32_t *)calloc((size_t)width * (size_t)height, 4);
+        pixels = (uint32_t *)AllocatePixelMemory((size_t)width * (size_t)height * 4);
     if (!pixels)
         width = height = 0;
     // What both sizes share is kept; the rest starts transparent black.
@@ -30,7 +31,7 @@ void ResizeSurface(Window *window)
             std::copy(host.pixels + (size_t)y * host.width,
                       host.pixels + (size_t)y * host.width + columns, pixels + (size_t)y * width);
     }
-    free(host.pixels);
+    FreePixelMemory(host.pixels, (size_t)host.width * (size_t)host.height * 4);
     host.pixels = pixels;
     host.width = width;
     host.height = height;
@@ -38,7 +39,7 @@ void ResizeSurface(Window *window)
 
 void FreeSurface(Window *window)
 {
-    free(window->host.pixels);
+    FreePixelMemory(window->host.pixels, (size_t)window->host.width * (size_t)window->host.height * 4);
     window->host.pixels = nullptr;
     window->host.width = window->host.height = 0;
 }

@@ -110,7 +110,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->host.title = window->title.c_str();
     window->host.exStyle = exStyle;
     window->host.topmost = (exStyle & WS_EX_TOPMOST) != 0;
-    window->host.rect = {x, y, x + width, y + height};
+    window->host.rect = {x, y, SaturatedSum(x, width), SaturatedSum(y, height)};
     windows[(uintptr_t)hwnd] = std::move(owned);
     ResizeSurface(window);
     if (!CurrentHost()->createWindow(&window->host)) {
@@ -123,7 +123,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if ((style & WS_THICKFRAME) || !(style & WS_POPUP)) {
         ClampToTrackingSize(hwnd, &width, &height);
         if ((window = LookupWindow(hwnd))) {
-            window->host.rect = {x, y, x + width, y + height};
+            window->host.rect = {x, y, SaturatedSum(x, width), SaturatedSum(y, height)};
             ResizeSurface(window);
             CurrentHost()->placeWindow(&window->host);
         }

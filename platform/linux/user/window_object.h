@@ -65,6 +65,8 @@ void ResetWindowClasses();
 // Placement: applies a WINDOWPOS the way SetWindowPos does; fromHost says the
 // front end already shows it (the window manager moved or sized the window).
 BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost);
+// a + b, stopped at the ends of a LONG: the far edge of a window.
+LONG SaturatedSum(LONG a, LONG b);
 BOOL ShowWindowCommand(HWND hwnd, bool show, bool activate);
 
 // Activation and keyboard focus (one window at a time).

@@ -97,6 +97,8 @@ static void InternAtoms()
         "_NET_WM_STATE_SKIP_PAGER",
         "_NET_WM_PID",
         "_MOTIF_WM_HINTS",
+        "_NET_WORKAREA",
+        "_NET_CURRENT_DESKTOP",
     };
     XInternAtoms(x11.display, (char **)names, ATOM_COUNT, False, x11.atoms);
 }
@@ -109,10 +111,16 @@ static void OpenExtensions()
                 XRRQueryVersion(x11.display, &major, &minor) &&
                 (major > 1 || (major == 1 && minor >= 3));
     if (x11.randr) {
+        x11.randrMinor = major > 1 ? 99 : minor;
         x11.randrEventBase = event;
-        XRRSelectInput(x11.display, x11.root, RRScreenChangeNotifyMask);
+        XRRSelectInput(x11.display, x11.root,
+                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     }
-    RefreshPrimaryMonitor();
+    // The work area is a property of the root window, which changes with panels.
+    XWindowAttributes root;
+    XGetWindowAttributes(x11.display, x11.root, &root);
+    XSelectInput(x11.display, x11.root, root.your_event_mask | PropertyChangeMask);
+    RefreshX11Monitors();
 }
 
 bool ConnectX11(std::string *failure)

@@ -113,39 +113,6 @@ static void OnKey(X11Window *xw, XKeyEvent &e, bool press)
                  character);
 }
 
-static RECT EventGeometry(X11Window *xw, const XConfigureEvent &e)
-{
-    int x = e.x, y = e.y;
-    // A real event under a reparenting window manager is relative to the
-    // frame; a synthetic one is in root coordinates.
-    if (!e.send_event) {
-        ::Window child;
-        XTranslateCoordinates(x11.display, xw->window, x11.root, 0, 0, &x, &y, &child);
-    }
-    return RECT{x, y, x + e.width, y + e.height};
-}
-
-static void OnConfigure(X11Window *xw, const XConfigureEvent &e)
-{
-    RECT root = EventGeometry(xw, e);
-    auto asked = std::find_if(xw->requested.begin(), xw->requested.end(),
-                              [&](const RECT &r) { return EqualRect(&r, &root); });
-    if (asked != xw->requested.end()) {
-        // The server did what the layer asked, and so did everything before.
-        xw->requested.erase(xw->requested.begin(), asked + 1);
-        return;
-    }
-    RECT rect = root;
-    OffsetRect(&rect, -x11.primary.left, -x11.primary.top);
-    // An empty window is 1 x 1 on X; that is no resize.
-    const RECT &now = xw->host->rect;
-    if (now.right == now.left && rect.right - rect.left == 1)
-        rect.right = rect.left;
-    if (now.bottom == now.top && rect.bottom - rect.top == 1)
-        rect.bottom = rect.top;
-    HostMovedOrResized(xw->host->hwnd, &rect);
-}
-
 static void OnExpose(X11Window *xw, const XExposeEvent &e)
 {
     RECT area{e.x, e.y, e.x + e.width, e.y + e.height};
@@ -179,9 +146,17 @@ void HandleX11Event(XEvent &event)
 {
     if (HandleX11TrayEvent(event))
         return;
-    if (x11.randr && event.type == x11.randrEventBase + RRScreenChangeNotify) {
+    if (x11.randr && (event.type == x11.randrEventBase + RRScreenChangeNotify ||
+                      event.type == x11.randrEventBase + RRNotify)) {
         XRRUpdateConfiguration(&event);
-        RefreshPrimaryMonitor();
+        if (RefreshX11Monitors())
+            HostDisplayChanged();
+        return;
+    }
+    if (event.type == PropertyNotify && event.xproperty.window == x11.root) {
+        if (event.xproperty.atom == x11.atoms[ATOM_NET_WORKAREA] ||
+            event.xproperty.atom == x11.atoms[ATOM_NET_CURRENT_DESKTOP])
+            RefreshX11WorkArea();
         return;
     }
     if (event.type == MappingNotify) {
@@ -193,7 +168,8 @@ void HandleX11Event(XEvent &event)
         return;
     switch (event.type) {
     case Expose: OnExpose(xw, event.xexpose); break;
-    case ConfigureNotify: OnConfigure(xw, event.xconfigure); break;
+    case ConfigureNotify: OnX11Configure(xw, event.xconfigure); break;
+    case ReparentNotify: OnX11Reparent(xw, event.xreparent); break;
     case ButtonPress: OnButton(xw, event.xbutton, true); break;
     case ButtonRelease: OnButton(xw, event.xbutton, false); break;
     case MotionNotify: {

@@ -75,6 +75,7 @@ static const Host X11_HOST = {
     .now = Now,
     .localTime = SystemLocalTime,
     .screenSize = ScreenSize,
+    .monitors = X11Monitors,
     .createWindow = CreateX11Window,
     .destroyWindow = DestroyX11Window,
     .placeWindow = PlaceX11Window,

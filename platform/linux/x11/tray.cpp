@@ -196,23 +196,22 @@ static bool Dock(X11TrayIcon *icon, ::Window tray)
     return true;
 }
 
+// With no tray yet the icon waits: trays often start after the programs
+// that put icons in them, and announce themselves when they do.
 bool AddX11TrayIcon(HostTrayIcon *host)
 {
     if (x11.lost)
         return false;
     PrepareAtoms();
-    ::Window tray = FindTray();
-    if (tray == None)
-        return false;
-    manager = tray;
     X11TrayIcon *icon = new X11TrayIcon{};
     icon->host = host;
-    if (!Dock(icon, tray)) {
-        delete icon;
-        return false;
-    }
     host->native = icon;
     icons.push_back(icon);
+    ::Window tray = FindTray();
+    if (tray != None) {
+        manager = tray;
+        Dock(icon, tray);
+    }
     return true;
 }
 
@@ -242,7 +241,8 @@ static void OnTrayArrived()
     OnTrayGone();
     manager = tray;
     for (X11TrayIcon *icon : icons)
-        Dock(icon, tray);
+        if (!icon->window)
+            Dock(icon, tray);
 }
 
 // What lies under the icon: the tray's background, as the window shows it

@@ -35,32 +35,6 @@ void ForEachX11Window(const std::function<void(X11Window *window)> &visit)
         visit(entry.second);
 }
 
-static RECT RootRect(const HostWindow *window)
-{
-    RECT r = window->rect;
-    OffsetRect(&r, x11.primary.left, x11.primary.top);
-    // X has no empty windows; an empty one is 1 x 1.
-    if (r.right - r.left < 1)
-        r.right = r.left + 1;
-    if (r.bottom - r.top < 1)
-        r.bottom = r.top + 1;
-    return r;
-}
-
-// Asks the window manager to keep the window where the layer put it: a
-// position the user chose, with the window itself (not a frame) there.
-static void SetNormalHints(X11Window *xw, const RECT &r)
-{
-    XSizeHints hints{};
-    hints.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
-    hints.x = r.left;
-    hints.y = r.top;
-    hints.width = r.right - r.left;
-    hints.height = r.bottom - r.top;
-    hints.win_gravity = StaticGravity;
-    XSetWMNormalHints(x11.display, xw->window, &hints);
-}
-
 // The state a window manager reads when it takes the window on.
 static void SetStateProperty(X11Window *xw)
 {
@@ -107,24 +81,12 @@ static void SetBorderless(X11Window *xw)
                     5);
 }
 
-static void RequestGeometry(X11Window *xw)
-{
-    RECT r = RootRect(xw->host);
-    // A window manager that never answers must not make the list grow.
-    if (xw->requested.size() >= 16)
-        xw->requested.erase(xw->requested.begin());
-    xw->requested.push_back(r);
-    SetNormalHints(xw, r);
-    XMoveResizeWindow(x11.display, xw->window, r.left, r.top, (unsigned)(r.right - r.left),
-                      (unsigned)(r.bottom - r.top));
-}
-
 bool CreateX11Window(HostWindow *window)
 {
     // Without a display a window lives in the layer alone.
     if (x11.lost)
         return true;
-    RECT r = RootRect(window);
+    RECT r = X11RootRect(window);
     XSetWindowAttributes attributes{};
     attributes.colormap = x11.colormap;
     attributes.border_pixel = 0;
@@ -144,11 +106,13 @@ bool CreateX11Window(HostWindow *window)
     xw->host = window;
     xw->window = xwindow;
     xw->gc = XCreateGC(x11.display, xwindow, 0, nullptr);
+    xw->parent = x11.root;
+    xw->server = r;
     window->native = xw;
     windows[xwindow] = xw;
     SetIdentity(xw);
     SetBorderless(xw);
-    SetNormalHints(xw, r);
+    SetX11NormalHints(xw, r);
     Cursor cursor = ShownX11Cursor();
     if (cursor != None)
         XDefineCursor(x11.display, xwindow, cursor);
@@ -180,7 +144,7 @@ void PlaceX11Window(HostWindow *window)
 {
     if (x11.lost)
         return;
-    RequestGeometry((X11Window *)window->native);
+    RequestX11Geometry((X11Window *)window->native);
 }
 
 void ShowX11Window(HostWindow *window)
@@ -191,7 +155,7 @@ void ShowX11Window(HostWindow *window)
     if (window->visible) {
         // A window manager reads the state and the position when it maps.
         SetStateProperty(xw);
-        RequestGeometry(xw);
+        RequestX11Geometry(xw);
         ApplyX11Role(xw);
         XMapRaised(x11.display, xw->window);
     } else {

@@ -25,6 +25,8 @@ enum X11Atom {
     ATOM_NET_WM_STATE_SKIP_PAGER,
     ATOM_NET_WM_PID,
     ATOM_MOTIF_WM_HINTS,
+    ATOM_NET_WORKAREA,
+    ATOM_NET_CURRENT_DESKTOP,
     ATOM_COUNT
 };
 
@@ -38,6 +40,7 @@ struct X11Display {
     bool argb;         // a 32-bit visual with alpha: a compositor can blend it
     bool shm;          // MIT-SHM works on this connection
     bool randr;
+    int randrMinor;
     int randrEventBase;
     RECT primary;      // the primary monitor, in root coordinates
     Atom atoms[ATOM_COUNT];
@@ -55,6 +58,8 @@ struct X11Window {
     // Geometries asked of the server (root coordinates, at least 1 x 1) that
     // it has not confirmed yet: their ConfigureNotify is no news.
     std::vector<RECT> requested;
+    ::Window parent;  // the root, or a window manager's frame
+    RECT server;      // where the server last said the window is, root coordinates
     RECT exposed;  // the area uncovered so far in a run of Expose events
     // Presentation.
     XImage *image;
@@ -87,8 +92,20 @@ void ShowX11Window(HostWindow *window);
 void SetX11Topmost(HostWindow *window);
 void RaiseX11Window(HostWindow *window);
 
-// Monitors (monitors.cpp).
-void RefreshPrimaryMonitor();
+// Geometry (geometry.cpp): the window's rectangle in root coordinates (at
+// least 1 x 1), the hints that keep it where the layer puts it, requests,
+// and the events that say where the server has it.
+RECT X11RootRect(const HostWindow *window);
+void SetX11NormalHints(X11Window *xw, const RECT &r);
+void RequestX11Geometry(X11Window *xw);
+void OnX11Configure(X11Window *xw, const XConfigureEvent &e);
+void OnX11Reparent(X11Window *xw, const XReparentEvent &e);
+
+// Monitors (monitors.cpp): read again, true when they changed; the work
+// area read again; and the monitors in the layer's screen coordinates.
+bool RefreshX11Monitors();
+void RefreshX11WorkArea();
+int X11Monitors(HostMonitor *monitors, int capacity);
 
 // Presentation (present.cpp), and our pixels in any visual (pixel_format.cpp).
 void PresentX11(HostWindow *window, const RECT *area);

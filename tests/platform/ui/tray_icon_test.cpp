@@ -79,14 +79,25 @@ TEST_F(Tray, AnAddedIconIsDockedWithItsTipReadNoFurtherThanTheRecord)
     }
 }
 
-TEST_F(Tray, WithoutATrayNothingIsAdded)
+// Trays often start after the programs that put icons in them.
+TEST_F(Tray, AnIconAddedBeforeAnyTrayWaitsAndDocksWhenOneComes)
 {
     HeadlessSetTrayAvailable(false);
     NOTIFYICONDATAA record = Record(owner);
-    EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &record));
-    EXPECT_FALSE(HeadlessTrayIcon(owner, TRAY_ID).added);
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_ADD, &record));
+    HeadlessTrayIconState icon = HeadlessTrayIcon(owner, TRAY_ID);
+    EXPECT_TRUE(icon.added);
+    EXPECT_FALSE(icon.docked);
+    HeadlessTrayMouse(owner, TRAY_ID, WM_LBUTTONDOWN);
+    EXPECT_TRUE(Notifications().empty()) << "an icon no tray shows gets no clicks";
     HeadlessSetTrayAvailable(true);
-    EXPECT_FALSE(HeadlessTrayIcon(owner, TRAY_ID).added) << "nothing was kept to dock later";
+    icon = HeadlessTrayIcon(owner, TRAY_ID);
+    EXPECT_TRUE(icon.docked);
+    EXPECT_EQ(icon.tip, "tip text");
+    HeadlessTrayMouse(owner, TRAY_ID, WM_LBUTTONDOWN);
+    EXPECT_EQ(Notifications(), (std::vector<LPARAM>{WM_LBUTTONDOWN}));
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &record)) << "added once";
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &record));
     EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &record));
 }
 

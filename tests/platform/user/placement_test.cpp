@@ -70,6 +70,35 @@ TEST_F(WindowTest, SetWindowPosMovesSizesAndChangesTheBand)
     }
 }
 
+// As Windows keeps them (seen under Wine): SetWindowPos holds positions to
+// 16 bits and sizes to 0..32767, and a window made far out ends its right
+// and bottom edges at the end of a LONG rather than past it.
+TEST_F(WindowTest, ExtremeCoordinatesAreHeldWithinWhatWindowsKeeps)
+{
+    struct Case {
+        int x, y, cx, cy;
+        UINT flags;
+        RECT rect;
+    } cases[] = {
+        {40000, -40000, 100000, 5, 0, {32767, -32768, 65534, -32763}},
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, 0, {32767, -32768, 65534, -1}},
+        {10, 10, -5, -7, 0, {10, 10, 10, 10}},
+        {INT32_MIN, INT32_MAX, 0, 0, SWP_NOSIZE, {-32768, 32767, -32768, 32767}},
+    };
+    HWND hwnd = Make();
+    for (const Case &c : cases) {
+        SetWindowPos(hwnd, nullptr, c.x, c.y, c.cx, c.cy, c.flags | SWP_NOZORDER);
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        EXPECT_EQ(Text(r), Text(c.rect)) << c.x << "," << c.y << " " << c.cx << "x" << c.cy;
+    }
+    HWND far = CreateWindowExA(WS_EX_TOOLWINDOW, CLASS_NAME, "", WS_POPUP, 2147483000,
+                               -2147483000, 100000, 3, nullptr, nullptr, nullptr, nullptr);
+    RECT r;
+    GetWindowRect(far, &r);
+    EXPECT_EQ(Text(r), Text(RECT{2147483000, -2147483000, INT32_MAX, -2147482997}));
+}
+
 TEST_F(WindowTest, AGrownWindowRepaintsWhatItGained)
 {
     HWND hwnd = MakeShown();

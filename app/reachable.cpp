@@ -1,0 +1,33 @@
+// Keeping the window where the user can reach it: a stored position from
+// another set of monitors, or a monitor that went away, must not leave the
+// gadget out of sight, and no more than that is changed.
+#include "app/shell.h"
+
+static LONG Within(LONG edge, LONG side, LONG low, LONG high)
+{
+    if (edge + side > high)
+        edge = high - side;
+    return edge < low ? low : edge;
+}
+
+bool MoveOntoMonitor(RECT *window)
+{
+    const HMONITOR monitor = MonitorFromRect(window, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info;
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoA(monitor, &info))
+        return false;
+    const RECT &work = info.rcWork;
+    const LONG width = window->right - window->left;
+    const LONG height = window->bottom - window->top;
+    RECT visible;
+    if (IntersectRect(&visible, window, &work) &&
+        visible.right - visible.left >= (width < REACHABLE_WIDTH ? width : REACHABLE_WIDTH) &&
+        visible.bottom - visible.top >= (height < REACHABLE_HEIGHT ? height : REACHABLE_HEIGHT))
+        return false;
+    window->left = Within(window->left, width, work.left, work.right);
+    window->top = Within(window->top, height, work.top, work.bottom);
+    window->right = window->left + width;
+    window->bottom = window->top + height;
+    return true;
+}
