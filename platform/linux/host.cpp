@@ -35,9 +35,13 @@ static void NoPointer(POINT *point)
 
 static void WaitForSessionEnd(int64_t timeoutMs)
 {
-    if (!SessionEndSignalled() && timeoutMs != 0) {
-        pollfd signal{SessionEndSignalFd(), POLLIN, 0};
-        poll(&signal, 1, timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs));
+    if (!SessionEndSignalled()) {
+        pollfd watched[1 + 8] = {{SessionEndSignalFd(), POLLIN, 0}};
+        const int core = CoreDescriptors(watched + 1, 8, &timeoutMs);
+        if (timeoutMs != 0 || core > 0)
+            poll(watched, 1 + core,
+                 timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs));
+        CoreDescriptorsReady(watched + 1, core);
     }
     if (SessionEndSignalled())
         HostEndSession();
@@ -49,6 +53,13 @@ static bool NoTray(HostTrayIcon *)
 }
 
 static void IgnoreTrayIcon(HostTrayIcon *) {}
+
+static uint32_t NoWindowId(HostWindow *)
+{
+    return 0;
+}
+
+static void SameCoordinates(POINT *) {}
 
 static const Host NO_DISPLAY = {
     .now = SystemMonotonicMs,
@@ -69,6 +80,8 @@ static const Host NO_DISPLAY = {
     .grabKeyboard = IgnoreWindow,
     .addTrayIcon = NoTray,
     .removeTrayIcon = IgnoreTrayIcon,
+    .windowId = NoWindowId,
+    .desktopToScreen = SameCoordinates,
 };
 
 static const Host *host = &NO_DISPLAY;

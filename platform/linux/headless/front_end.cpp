@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <poll.h>
 
 struct HeadlessRecord {
     HostWindow *window;
@@ -230,8 +231,22 @@ static void WaitForStep(int64_t timeoutMs)
     DeliverStep(next);
 }
 
+// The core's session bus connections are served at every wait, without
+// waiting: the virtual clock does not wait for real time. Tests that await
+// the bus poll it themselves (HeadlessServeBus).
+static void ServeCore(int realTimeoutMs)
+{
+    pollfd fds[8];
+    int64_t due = realTimeoutMs;
+    const int count = CoreDescriptors(fds, 8, &due);
+    if (count > 0 || due > 0)
+        poll(fds, count, due < 0 || due > realTimeoutMs ? realTimeoutMs : (int)due);
+    CoreDescriptorsReady(fds, count);
+}
+
 static void Wait(int64_t timeoutMs)
 {
+    ServeCore(0);
     // As the X11 front end's wait: a session-end signal or the lost display.
     if (SessionEndSignalled() || (displaylost && !lossdelivered)) {
         lossdelivered = displaylost;
@@ -260,6 +275,17 @@ static void Wait(int64_t timeoutMs)
     AdvanceClock((uint64_t)timeoutMs);
 }
 
+// A number of its own for each window, as a display gives.
+static uint32_t WindowId(HostWindow *window)
+{
+    return (uint32_t)(uintptr_t)window->hwnd;
+}
+
+static void DesktopToScreen(POINT *point)
+{
+    (void)point;  // the virtual desktop is the screen
+}
+
 static const Host HEADLESS = {
     .now = Now,
     .localTime = LocalTime,
@@ -279,12 +305,15 @@ static const Host HEADLESS = {
     .grabKeyboard = HeadlessGrabKeyboard,
     .addTrayIcon = HeadlessAddTrayIcon,
     .removeTrayIcon = HeadlessRemoveTrayIcon,
+    .windowId = WindowId,
+    .desktopToScreen = DesktopToScreen,
 };
 
 void HeadlessReset()
 {
     ResetWindowManager();
     ResetHeadlessShell();
+    ChooseSessionBus("");
     records.clear();
     ticks = 0;
     localms = DaysFromCivil(2000, 1, 1) * 86400000;
@@ -464,4 +493,14 @@ void HeadlessSetMonitors(const std::vector<HeadlessMonitor> &list)
 void HeadlessLoseDisplay()
 {
     displaylost = true;
+}
+
+void HeadlessUseSessionBus(const char *address)
+{
+    ChooseSessionBus(address ? address : "");
+}
+
+void HeadlessServeBus(int realMs)
+{
+    ServeCore(realMs);
 }

@@ -48,6 +48,9 @@ static bool SessionEnds()
     return SessionEndSignalled() || (x11.lost && !x11.lossDelivered);
 }
 
+// The core's own descriptors (its session bus connections) beside ours.
+static const int CORE_DESCRIPTORS = 8;
+
 static void Wait(int64_t timeoutMs)
 {
     ApplyX11Cursor();
@@ -56,19 +59,35 @@ static void Wait(int64_t timeoutMs)
     if (DeliverQueued() > 0)
         timeoutMs = 0;
     if (!SessionEnds()) {
-        pollfd watched[2] = {{x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
-                             {SessionEndSignalFd(), POLLIN, 0}};
+        pollfd watched[2 + CORE_DESCRIPTORS] = {
+            {x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
+            {SessionEndSignalFd(), POLLIN, 0}};
+        const int core = CoreDescriptors(watched + 2, CORE_DESCRIPTORS, &timeoutMs);
         int timeout = timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs);
         // The connection is read only when the server has sent something.
-        if (poll(watched, 2, timeout) > 0 && watched[0].revents && !x11.lost) {
+        if (poll(watched, 2 + core, timeout) > 0 && watched[0].revents && !x11.lost) {
             XEventsQueued(x11.display, QueuedAfterReading);
             DeliverQueued();
         }
+        CoreDescriptorsReady(watched + 2, core);
     }
     if (SessionEnds()) {
         x11.lossDelivered = x11.lost;
         HostEndSession();
     }
+}
+
+static uint32_t WindowId(HostWindow *window)
+{
+    const X11Window *xw = (const X11Window *)window->native;
+    return xw ? (uint32_t)xw->window : 0;
+}
+
+// The layer's screen has the primary monitor's corner at 0, 0.
+static void DesktopToScreen(POINT *point)
+{
+    point->x -= x11.primary.left;
+    point->y -= x11.primary.top;
 }
 
 static const Host X11_HOST = {
@@ -90,6 +109,8 @@ static const Host X11_HOST = {
     .grabKeyboard = GrabX11Keyboard,
     .addTrayIcon = AddX11TrayIcon,
     .removeTrayIcon = RemoveX11TrayIcon,
+    .windowId = WindowId,
+    .desktopToScreen = DesktopToScreen,
 };
 
 bool OpenX11Host(std::string *failure)
