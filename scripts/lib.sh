@@ -94,6 +94,34 @@ stop_wine() {
     return 0
 }
 
+# A session bus of our own (dbus-daemon with no services to start), for tests
+# of notification areas that live on it: exports DBUS_SESSION_BUS_ADDRESS.
+BUS_PID= BUS_DIR=
+start_private_bus() {
+    BUS_DIR=$(mktemp -d)
+    cat >"$BUS_DIR/bus.conf" <<CONF
+<busconfig><type>session</type><listen>unix:path=$BUS_DIR/bus</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+CONF
+    dbus-daemon --config-file="$BUS_DIR/bus.conf" --nofork --print-address=3 \
+        3>"$BUS_DIR/address" 2>"$BUS_DIR/bus.log" &
+    BUS_PID=$!
+    local tries
+    for tries in $(seq 50); do
+        [ -s "$BUS_DIR/address" ] && break
+        sleep 0.1
+    done
+    [ -s "$BUS_DIR/address" ] || { echo "dbus-daemon did not start" >&2; return 1; }
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$BUS_DIR/bus"
+}
+
+stop_private_bus() {
+    [ -n "$BUS_PID" ] && kill "$BUS_PID" 2>/dev/null && wait "$BUS_PID" 2>/dev/null
+    [ -n "$BUS_DIR" ] && rm -rf "$BUS_DIR"
+    BUS_PID= BUS_DIR=
+}
+
 # A window manager on the private display, for tests of a real desktop.
 WM_PID=
 start_window_manager() {
