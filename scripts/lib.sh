@@ -58,9 +58,22 @@ configure_windows() {
         configure_tree build-win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-x86_64.cmake"
 }
 
+# Programs started for tests meet no session bus but one a test starts
+# (start_private_bus): a desktop's own notification area would take the
+# gadget's icon. sd-bus falls back to XDG_RUNTIME_DIR/bus, so that goes too.
+RUNTIME_DIR=
+leave_session_bus() {
+    unset DBUS_SESSION_BUS_ADDRESS
+    if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -z "$RUNTIME_DIR" ]; then
+        RUNTIME_DIR=$(mktemp -d /tmp/daywane-runtime-XXXXXX)
+        export XDG_RUNTIME_DIR=$RUNTIME_DIR
+    fi
+}
+
 # Starts Xvfb on a free display number and exports DISPLAY.
 XVFB_PID=
 start_private_display() {
+    leave_session_bus
     local n
     for n in $(seq 71 150); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
@@ -84,6 +97,8 @@ start_private_display() {
 stop_private_display() {
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=
+    [ -n "$RUNTIME_DIR" ] && rm -rf "$RUNTIME_DIR"
+    RUNTIME_DIR=
 }
 
 stop_wine() {

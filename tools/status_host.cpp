@@ -9,6 +9,8 @@
 //   point NAME METHOD X Y      Activate, ContextMenu or SecondaryActivate
 //   layout NAME                the menu: ID:CHECKED:ENABLED:LABEL, items apart by '|'
 //   click NAME ID              Event(ID, "clicked")
+// With --watch it owns the watcher's name from the start, and serves on
+// after its input ends (for a benchmark, say) until it is ended.
 #include <systemd/sd-bus.h>
 
 #include <cerrno>
@@ -62,11 +64,13 @@ static const sd_bus_vtable WATCHER_VTABLE[] = {
     SD_BUS_VTABLE_END,
 };
 
-static void Serve(int timeoutMs)
+// Until the bus or the input (when it is still open) has something.
+static void Serve(int timeoutMs, bool input)
 {
     while (sd_bus_process(bus, nullptr) > 0) {
     }
-    pollfd fds[2] = {{0, POLLIN, 0}, {sd_bus_get_fd(bus), (short)sd_bus_get_events(bus), 0}};
+    pollfd fds[2] = {{input ? 0 : -1, POLLIN, 0},
+                     {sd_bus_get_fd(bus), (short)sd_bus_get_events(bus), 0}};
     poll(fds, 2, timeoutMs);
     while (sd_bus_process(bus, nullptr) > 0) {
     }
@@ -262,8 +266,9 @@ static std::string Run(const std::string &line)
     return "err unknown command: " + line;
 }
 
-int main()
+int main(int argc, char **argv)
 {
+    const bool watching = argc > 1 && strcmp(argv[1], "--watch") == 0;
     int r = sd_bus_open_user(&bus);
     if (r < 0) {
         fprintf(stderr, "status-host: no session bus: %s\n", strerror(-r));
@@ -276,17 +281,26 @@ int main()
         fprintf(stderr, "status-host: %s\n", strerror(-r));
         return 1;
     }
+    if (watching && (r = sd_bus_request_name(bus, WATCHER, 0)) < 0) {
+        fprintf(stderr, "status-host: cannot own %s: %s\n", WATCHER, strerror(-r));
+        return 1;
+    }
     printf("ready\n");
     fflush(stdout);
     // Lines are read as they come, so that the bus is served between them.
     std::string pending;
+    bool input = true;
     for (;;) {
-        Serve(100);
-        pollfd input{0, POLLIN, 0};
-        if (poll(&input, 1, 0) <= 0)
+        Serve(input ? 100 : -1, input);
+        pollfd in{0, POLLIN, 0};
+        if (!input || poll(&in, 1, 0) <= 0)
             continue;
         char chunk[512];
         ssize_t got = read(0, chunk, sizeof chunk);
+        if (got <= 0 && watching) {
+            input = false;
+            continue;
+        }
         if (got <= 0)
             break;
         pending.append(chunk, (size_t)got);
