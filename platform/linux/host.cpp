@@ -36,12 +36,13 @@ static void NoPointer(POINT *point)
 static void WaitForSessionEnd(int64_t timeoutMs)
 {
     if (!SessionEndSignalled()) {
-        pollfd watched[1 + 8] = {{SessionEndSignalFd(), POLLIN, 0}};
-        const int core = CoreDescriptors(watched + 1, 8, &timeoutMs);
-        if (timeoutMs != 0 || core > 0)
-            poll(watched, 1 + core,
+        static std::vector<pollfd> watched;
+        watched.assign({{SessionEndSignalFd(), POLLIN, 0}});
+        CoreDescriptors(&watched, &timeoutMs);
+        if (timeoutMs != 0 || watched.size() > 1)
+            poll(watched.data(), watched.size(),
                  timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs));
-        CoreDescriptorsReady(watched + 1, core);
+        CoreDescriptorsReady(watched.data() + 1, watched.size() - 1);
     }
     if (SessionEndSignalled())
         HostEndSession();

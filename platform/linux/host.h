@@ -94,13 +94,13 @@ void UseHost(const Host *host);      // windows of another front end must not ex
 void ResetWindowManager();           // destroys every window, class, timer and message
 
 // The core's own descriptors (its session bus connections), which every
-// front end's wait polls beside its own: CoreDescriptors fills up to
-// capacity entries and lowers *timeoutMs (negative: no limit yet) to when
-// the core must run even if nothing comes; after the poll, with or without
-// anything ready, CoreDescriptorsReady runs what is due. It may post
-// messages and send them to windows.
-int CoreDescriptors(pollfd *fds, int capacity, int64_t *timeoutMs);
-void CoreDescriptorsReady(const pollfd *fds, int count);
+// front end's wait polls beside its own: CoreDescriptors appends them to
+// fds and lowers *timeoutMs (negative: no limit yet) to when the core must
+// run even if nothing comes; after the poll, with or without anything
+// ready, CoreDescriptorsReady runs what is due. It may post messages and
+// send them to windows. A vector kept from wait to wait allocates nothing.
+void CoreDescriptors(std::vector<pollfd> *fds, int64_t *timeoutMs);
+void CoreDescriptorsReady(const pollfd *fds, size_t count);
 // The session bus that notification-area icons use: null for the session's
 // own (DBUS_SESSION_BUS_ADDRESS), "" for none, or an address. Icons added
 // later use it.

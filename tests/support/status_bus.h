@@ -117,12 +117,12 @@ inline void ServeOnce()
         while (sd_bus_process(bus, nullptr) > 0) {
         }
     HeadlessPumpFor(0);
-    std::vector<pollfd> fds(16);
+    std::vector<pollfd> fds;
     int64_t timeout = 10;
-    int count = CoreDescriptors(fds.data(), 8, &timeout);
+    CoreDescriptors(&fds, &timeout);
     for (sd_bus *bus : testbuses)
-        fds[count++] = pollfd{sd_bus_get_fd(bus), (short)sd_bus_get_events(bus), 0};
-    poll(fds.data(), (nfds_t)count, timeout < 0 || timeout > 10 ? 10 : (int)timeout);
+        fds.push_back(pollfd{sd_bus_get_fd(bus), (short)sd_bus_get_events(bus), 0});
+    poll(fds.data(), fds.size(), timeout < 0 || timeout > 10 ? 10 : (int)timeout);
 }
 
 // False when done() is still false after five seconds of real time.

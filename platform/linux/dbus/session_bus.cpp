@@ -117,12 +117,11 @@ static void LowerTimeout(int64_t *timeoutMs, int64_t candidate)
         *timeoutMs = candidate;
 }
 
-int CoreDescriptors(pollfd *fds, int capacity, int64_t *timeoutMs)
+void CoreDescriptors(std::vector<pollfd> *fds, int64_t *timeoutMs)
 {
     const uint64_t now = SystemMonotonicMs();
-    int count = 0;
     for (BusConnection *c : connections) {
-        if (c->running || c->closing || count >= capacity)
+        if (c->running || c->closing)
             continue;
         const int fd = sd_bus_get_fd(c->bus);
         const int events = sd_bus_get_events(c->bus);
@@ -132,22 +131,21 @@ int CoreDescriptors(pollfd *fds, int capacity, int64_t *timeoutMs)
             LowerTimeout(timeoutMs, 0);
             continue;
         }
-        fds[count++] = pollfd{fd, (short)events, 0};
+        fds->push_back(pollfd{fd, (short)events, 0});
         if (usec != UINT64_MAX)
             LowerTimeout(timeoutMs, MsUntil(usec, now));
         if (c->deadline)
             LowerTimeout(timeoutMs, c->deadline > now ? (int64_t)(c->deadline - now) : 0);
     }
-    return count;
 }
 
-static bool Ready(const BusConnection *c, const pollfd *fds, int count, uint64_t now)
+static bool Ready(const BusConnection *c, const pollfd *fds, size_t count, uint64_t now)
 {
     const int fd = sd_bus_get_fd(c->bus);
     uint64_t usec = UINT64_MAX;
     if (fd < 0 || sd_bus_get_events(c->bus) < 0 || sd_bus_get_timeout(c->bus, &usec) < 0)
         return true;
-    for (int i = 0; i < count; i++)
+    for (size_t i = 0; i < count; i++)
         if (fds[i].fd == fd && fds[i].revents)
             return true;
     return usec != UINT64_MAX && MsUntil(usec, now) == 0;
@@ -175,7 +173,7 @@ static void Run(BusConnection *c, bool ready, uint64_t now)
         Free(c);
 }
 
-void CoreDescriptorsReady(const pollfd *fds, int count)
+void CoreDescriptorsReady(const pollfd *fds, size_t count)
 {
     const uint64_t now = SystemMonotonicMs();
     // A client may open or close connections meanwhile.

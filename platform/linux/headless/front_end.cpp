@@ -236,12 +236,13 @@ static void WaitForStep(int64_t timeoutMs)
 // the bus poll it themselves (HeadlessServeBus).
 static void ServeCore(int realTimeoutMs)
 {
-    pollfd fds[8];
+    static std::vector<pollfd> fds;
+    fds.clear();
     int64_t due = realTimeoutMs;
-    const int count = CoreDescriptors(fds, 8, &due);
-    if (count > 0 || due > 0)
-        poll(fds, count, due < 0 || due > realTimeoutMs ? realTimeoutMs : (int)due);
-    CoreDescriptorsReady(fds, count);
+    CoreDescriptors(&fds, &due);
+    if (!fds.empty() || due > 0)
+        poll(fds.data(), fds.size(), due < 0 || due > realTimeoutMs ? realTimeoutMs : (int)due);
+    CoreDescriptorsReady(fds.data(), fds.size());
 }
 
 static void Wait(int64_t timeoutMs)

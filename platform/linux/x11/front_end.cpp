@@ -48,9 +48,6 @@ static bool SessionEnds()
     return SessionEndSignalled() || (x11.lost && !x11.lossDelivered);
 }
 
-// The core's own descriptors (its session bus connections) beside ours.
-static const int CORE_DESCRIPTORS = 8;
-
 static void Wait(int64_t timeoutMs)
 {
     ApplyX11Cursor();
@@ -59,17 +56,18 @@ static void Wait(int64_t timeoutMs)
     if (DeliverQueued() > 0)
         timeoutMs = 0;
     if (!SessionEnds()) {
-        pollfd watched[2 + CORE_DESCRIPTORS] = {
-            {x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
-            {SessionEndSignalFd(), POLLIN, 0}};
-        const int core = CoreDescriptors(watched + 2, CORE_DESCRIPTORS, &timeoutMs);
+        // The display, the signals, then the core's own (its session bus).
+        static std::vector<pollfd> watched;
+        watched.assign({{x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
+                        {SessionEndSignalFd(), POLLIN, 0}});
+        CoreDescriptors(&watched, &timeoutMs);
         int timeout = timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs);
         // The connection is read only when the server has sent something.
-        if (poll(watched, 2 + core, timeout) > 0 && watched[0].revents && !x11.lost) {
+        if (poll(watched.data(), watched.size(), timeout) > 0 && watched[0].revents && !x11.lost) {
             XEventsQueued(x11.display, QueuedAfterReading);
             DeliverQueued();
         }
-        CoreDescriptorsReady(watched + 2, core);
+        CoreDescriptorsReady(watched.data() + 2, watched.size() - 2);
     }
     if (SessionEnds()) {
         x11.lossDelivered = x11.lost;

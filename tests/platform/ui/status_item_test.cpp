@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,18 +85,30 @@ TEST_F(StatusItems, WithAWatcherTheIconIsAnItemOfItsOwnNameAndNotInTheFrontEndsT
     EXPECT_FALSE(InFrontEndTray());
 }
 
-TEST_F(StatusItems, TwoIconsAreTwoItems)
+// A program may have many icons; each is an item on a connection of its own.
+TEST_F(StatusItems, EveryIconIsAnItemOfItsOwn)
 {
-    const std::string first = AddRegistered();
-    NOTIFYICONDATAA second = Record(owner);
-    second.uID = TRAY_ID + 1;
-    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &second));
-    ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == 2; }));
-    EXPECT_NE(watcher.registered[1].service, first);
-    EXPECT_NE(watcher.registered[1].sender, watcher.registered[0].sender);
-    EXPECT_EQ(host.ItemProperties(first)["Title"], Value(std::string("tip text")));
-    EXPECT_EQ(host.ItemProperties(watcher.registered[1].service)["Title"],
-              Value(std::string("tip text")));
+    watcher.Start(bus.address);
+    const UINT count = 12;
+    for (UINT i = 0; i < count; i++) {
+        char tip[16];
+        snprintf(tip, sizeof tip, "icon %u", i);
+        NOTIFYICONDATAA record = Record(owner, tip);
+        record.uID = TRAY_ID + i;
+        ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &record));
+    }
+    ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == count; }))
+        << watcher.registered.size() << " registered";
+    std::set<std::string> services, senders, titles;
+    for (const TestWatcher::Registration &r : watcher.registered) {
+        services.insert(r.service);
+        senders.insert(r.sender);
+        titles.insert(ValueText(host.ItemProperties(r.service)["Title"]));
+    }
+    EXPECT_EQ(services.size(), count);
+    EXPECT_EQ(senders.size(), count);
+    EXPECT_EQ(titles.size(), count);
+    EXPECT_TRUE(titles.count("\"icon 11\""));
 }
 
 // The panel may start after the gadget, end, and start again; in between
@@ -426,6 +440,75 @@ TEST_F(ExportedMenu, LabelsTakeTheirMnemonicsAndUnderscoresAsDbusmenuWritesThem)
         EXPECT_EQ(root.children[i].Text("label"), cases[i].label) << cases[i].text;
     EXPECT_EQ(root.children.back().Text("label"), "\u9589\u3058\u308B(_C)");
     DestroyMenu(texts);
+}
+
+// What hosts ask besides the layout: some items' properties, one property,
+// and whether the menu must be fetched again before it is shown.
+TEST_F(ExportedMenu, GroupPropertiesOnePropertyAndAboutToShow)
+{
+    auto aboutToShow = [&](int32_t id, std::string *error = nullptr) {
+        Reply reply;
+        Call(&reply, host.bus, service, "/MenuBar", DBUSMENU, "AboutToShow",
+             [&](sd_bus_message *m) { return sd_bus_message_append(m, "i", id); });
+        int update = -1;
+        if (reply.Ok())
+            sd_bus_message_read(reply.message, "b", &update);
+        if (error)
+            *error = reply.error;
+        return update;
+    };
+    onnotify = [&](HWND hwnd, WPARAM, LPARAM message) {
+        if (message == WM_RBUTTONUP)
+            TrackPopupMenu(menu, 0, 10, 10, 0, hwnd, nullptr);
+    };
+    EXPECT_EQ(aboutToShow(0), 1) << "the menu learnt just now: fetch it";
+    EXPECT_EQ(aboutToShow(0), 0) << "nothing changed since";
+    std::string error;
+    EXPECT_EQ(aboutToShow(42, &error), -1);
+    EXPECT_EQ(error, "org.freedesktop.DBus.Error.InvalidArgs");
+
+    Reply group;
+    Call(&group, host.bus, service, "/MenuBar", DBUSMENU, "GetGroupProperties",
+         [](sd_bus_message *m) {
+             int r = sd_bus_message_append(m, "ai", 3, 2, 3, 99);
+             return r < 0 ? r : sd_bus_message_append(m, "as", 2, "toggle-state", "enabled");
+         });
+    ASSERT_TRUE(group.Ok()) << group.error;
+    std::map<int32_t, Properties> got;
+    ASSERT_GE(sd_bus_message_enter_container(group.message, 'a', "(ia{sv})"), 0);
+    while (sd_bus_message_enter_container(group.message, 'r', "ia{sv}") > 0) {
+        int32_t id;
+        sd_bus_message_read(group.message, "i", &id);
+        got[id] = ReadProperties(group.message);
+        sd_bus_message_exit_container(group.message);
+    }
+    ASSERT_EQ(got.size(), 2u) << "99 is left out";
+    EXPECT_EQ(ValueText(got[2]["toggle-state"]), "1");
+    EXPECT_EQ(ValueText(got[2]["enabled"]), "true");
+    EXPECT_EQ(ValueText(got[3]["enabled"]), "false");
+    EXPECT_EQ(got[3].size(), 2u) << "only the properties asked for";
+
+    struct Case {
+        int32_t id;
+        const char *name;
+        std::string value;  // empty: an error
+    } cases[] = {
+        {2, "toggle-state", "1"},       {2, "toggle-type", "\"checkmark\""},
+        {1, "toggle-type", "\"\""},     {6, "label", "\"E_xit\""},
+        {3, "enabled", "false"},        {0, "children-display", "\"submenu\""},
+        {1, "no-such-property", ""},    {7, "label", ""},
+    };
+    for (const Case &c : cases) {
+        Reply one;
+        Call(&one, host.bus, service, "/MenuBar", DBUSMENU, "GetProperty",
+             [&](sd_bus_message *m) { return sd_bus_message_append(m, "is", c.id, c.name); });
+        if (c.value.empty()) {
+            EXPECT_EQ(one.error, "org.freedesktop.DBus.Error.InvalidArgs") << c.id << c.name;
+            continue;
+        }
+        ASSERT_TRUE(one.Ok()) << c.id << " " << c.name << ": " << one.error;
+        EXPECT_EQ(ValueText(ReadVariant(one.message)), c.value) << c.id << " " << c.name;
+    }
 }
 
 // Notification areas keep their copy of the menu from the signals.
