@@ -4,6 +4,7 @@
 // answer a line on standard output ("ok [RESULT]" or "err MESSAGE"):
 //   watch | unwatch            own or give up org.kde.StatusNotifierWatcher
 //   item SECONDS               the next item registered (or one waiting): its service
+//   watched                    the items the bus's watcher (whoever it is) has, apart by ' '
 //   owned NAME                 yes or no: the name has an owner on the bus
 //   prop NAME PROPERTY         an s, o, b or i property of the item
 //   point NAME METHOD X Y      Activate, ContextMenu or SecondaryActivate
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <poll.h>
@@ -112,6 +114,22 @@ static std::string Owned(const std::string &name)
                                : (sd_bus_message_read(reply, "b", &owned), owned ? "ok yes" : "ok no");
     sd_bus_error_free(&error);
     sd_bus_message_unref(reply);
+    return answer;
+}
+
+static std::string Watched()
+{
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    char **items = nullptr;
+    int r = sd_bus_get_property_strv(bus, WATCHER, "/StatusNotifierWatcher", WATCHER,
+                                     "RegisteredStatusNotifierItems", &error, &items);
+    std::string answer = r < 0 ? Error(error, r) : "ok";
+    for (char **item = items; item && *item; item++) {
+        answer += " " + std::string(*item);
+        free(*item);
+    }
+    free(items);
+    sd_bus_error_free(&error);
     return answer;
 }
 
@@ -246,6 +264,8 @@ static std::string Run(const std::string &line)
         int r = sd_bus_release_name(bus, WATCHER);
         return r < 0 ? "err " + std::string(strerror(-r)) : "ok";
     }
+    if (command == "watched")
+        return Watched();
     if (command == "item") {
         double seconds = 5;
         in >> seconds;
