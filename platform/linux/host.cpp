@@ -47,7 +47,7 @@ static void IgnoreTrayIcon(HostTrayIcon *) {}
 
 static const Host NO_DISPLAY = {
     .now = SystemMonotonicMs,
-    .localTime = SystemLocalTime,
+    .systemTime = SystemUtcTime,
     .screenSize = NoScreen,
     .createWindow = NoWindow,
     .destroyWindow = IgnoreWindow,

@@ -73,7 +73,7 @@ static void Wait(int64_t timeoutMs)
 
 static const Host X11_HOST = {
     .now = Now,
-    .localTime = SystemLocalTime,
+    .systemTime = SystemUtcTime,
     .screenSize = ScreenSize,
     .createWindow = CreateX11Window,
     .destroyWindow = DestroyX11Window,
