@@ -33,7 +33,7 @@ require_packages() {
 
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxext-dev
     libxrandr-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev
-    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth)
+    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth tzdata mount)
 DESKTOP_PACKAGES=(openbox xdotool x11-utils wmctrl imagemagick trayer)
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils util-linux)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
