@@ -39,7 +39,10 @@ compare_case() {
         "$ROOT/scripts/wine-run" "$ROOT/$tree/daywane-snapshot.exe" "${args[@]}" \
             --output "$out/$n-$tree.bgra" || return 1
         "$ROOT/build/tests/conformance/compare-frames" "${size%x*}" "${size#*x}" "$cs" \
-            "$out/$n-linux.bgra" "$out/$n-$tree.bgra" || { echo "differs: $* ($tree, TZ ${TZ-unset})"; return 1; }
+            "$out/$n-linux.bgra" "$out/$n-$tree.bgra" || {
+            echo "differs: $* ($tree, TZ ${TZ-unset})"
+            return 1
+        }
     done
     n=$((n + 1))
 }
@@ -51,12 +54,16 @@ for case in "${CHANGE_DAY_CASES[@]}"; do
     read -r size date time cs alpha <<<"$case"
     TZ=Europe/Berlin compare_case "$size" "$date" "$time" "$cs" "$alpha" || exit 1
 done
-skipped=(--date 2026-03-29 --time 02:30:00.000 --format bgra --output "$out/skipped.bgra")
-for program in "$ROOT/build/daywane-snapshot" "$ROOT/scripts/wine-run $ROOT/build-win32/daywane-snapshot.exe" \
-    "$ROOT/scripts/wine-run $ROOT/build-win64/daywane-snapshot.exe"; do
-    TZ=Europe/Berlin $program "${skipped[@]}" 2>/dev/null
-    status=$?
-    [ "$status" = 2 ] || { echo "02:30 on 29 March in Berlin gave status $status: $program"; exit 1; }
+refuses_skipped_time() {
+    TZ=Europe/Berlin "$@" --date 2026-03-29 --time 02:30:00.000 --format bgra \
+        --output "$out/skipped.bgra" 2>/dev/null
+    local status=$?
+    [ "$status" = 2 ] || echo "02:30 on 29 March in Berlin gave status $status: $*"
+    [ "$status" = 2 ]
+}
+refuses_skipped_time "$ROOT/build/daywane-snapshot" || exit 1
+for tree in build-win32 build-win64; do
+    refuses_skipped_time "$ROOT/scripts/wine-run" "$ROOT/$tree/daywane-snapshot.exe" || exit 1
 done
 echo "$n snapshot cases identical outside the text on both Windows builds;" \
     "a time the clocks skip refused by all three"

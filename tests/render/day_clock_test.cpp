@@ -9,6 +9,10 @@
 
 #include <random>
 
+#if !defined(_WIN32)
+#include "tests/support/process_zone.h"
+#endif
+
 namespace {
 
 const uint64_t TICKS_PER_SECOND = 10000000;
@@ -33,10 +37,11 @@ DayPosition Locate(DayClock *clock, uint64_t ticks)
     return position;
 }
 
-DayPosition LocateFresh(const TIME_ZONE_INFORMATION &zone, uint64_t ticks)
+// zone null: the system's.
+DayPosition LocateFresh(const TIME_ZONE_INFORMATION *zone, uint64_t ticks)
 {
     DayClock clock{};
-    clock.zone = &zone;
+    clock.zone = zone;
     return Locate(&clock, ticks);
 }
 
@@ -68,7 +73,7 @@ struct Case {
     int32_t secondsLeft, msLeft, daySeconds;
 };
 
-void ExpectCases(const TIME_ZONE_INFORMATION &zone, const Case *cases, size_t count)
+void ExpectCases(const TIME_ZONE_INFORMATION *zone, const Case *cases, size_t count)
 {
     for (size_t i = 0; i < count; i++) {
         const Case &c = cases[i];
@@ -79,36 +84,50 @@ void ExpectCases(const TIME_ZONE_INFORMATION &zone, const Case *cases, size_t co
     }
 }
 
+const Case BERLIN_SHORT_DAY[] = {
+    {{2026, 3, 0, 28, 22, 59, 59, 999}, {2026, 3, 0, 28, 23, 59, 59, 999}, 1, 1, 86400},
+    {{2026, 3, 0, 28, 23, 0, 0, 0}, {2026, 3, 0, 29, 0, 0, 0, 0}, 82800, 82800000, 82800},
+    {{2026, 3, 0, 29, 0, 59, 59, 0}, {2026, 3, 0, 29, 1, 59, 59, 0}, 75601, 75601000, 82800},
+    {{2026, 3, 0, 29, 0, 59, 59, 999}, {2026, 3, 0, 29, 1, 59, 59, 999}, 75601, 75600001,
+     82800},
+    {{2026, 3, 0, 29, 1, 0, 0, 0}, {2026, 3, 0, 29, 3, 0, 0, 0}, 75600, 75600000, 82800},
+    {{2026, 3, 0, 29, 21, 59, 59, 999}, {2026, 3, 0, 29, 23, 59, 59, 999}, 1, 1, 82800},
+    {{2026, 3, 0, 29, 22, 0, 0, 0}, {2026, 3, 0, 30, 0, 0, 0, 0}, 86400, 86400000, 86400},
+};
+
+const Case BERLIN_LONG_DAY[] = {
+    {{2026, 10, 0, 24, 22, 0, 0, 0}, {2026, 10, 0, 25, 0, 0, 0, 0}, 90000, 90000000, 90000},
+    {{2026, 10, 0, 24, 23, 0, 0, 0}, {2026, 10, 0, 25, 1, 0, 0, 0}, 86400, 86400000, 90000},
+    {{2026, 10, 0, 25, 0, 30, 0, 0}, {2026, 10, 0, 25, 2, 30, 0, 0}, 81000, 81000000, 90000},
+    {{2026, 10, 0, 25, 0, 59, 59, 999}, {2026, 10, 0, 25, 2, 59, 59, 999}, 79201, 79200001,
+     90000},
+    {{2026, 10, 0, 25, 1, 0, 0, 0}, {2026, 10, 0, 25, 2, 0, 0, 0}, 79200, 79200000, 90000},
+    {{2026, 10, 0, 25, 1, 30, 0, 0}, {2026, 10, 0, 25, 2, 30, 0, 0}, 77400, 77400000, 90000},
+    {{2026, 10, 0, 25, 2, 0, 0, 0}, {2026, 10, 0, 25, 3, 0, 0, 0}, 75600, 75600000, 90000},
+    {{2026, 10, 0, 25, 22, 59, 59, 500}, {2026, 10, 0, 25, 23, 59, 59, 500}, 1, 500, 90000},
+};
+
 TEST(DayClock, BerlinsShortDayAndItsLostHour)
 {
-    const Case cases[] = {
-        {{2026, 3, 0, 28, 22, 59, 59, 999}, {2026, 3, 0, 28, 23, 59, 59, 999}, 1, 1, 86400},
-        {{2026, 3, 0, 28, 23, 0, 0, 0}, {2026, 3, 0, 29, 0, 0, 0, 0}, 82800, 82800000, 82800},
-        {{2026, 3, 0, 29, 0, 59, 59, 0}, {2026, 3, 0, 29, 1, 59, 59, 0}, 75601, 75601000, 82800},
-        {{2026, 3, 0, 29, 0, 59, 59, 999}, {2026, 3, 0, 29, 1, 59, 59, 999}, 75601, 75600001,
-         82800},
-        {{2026, 3, 0, 29, 1, 0, 0, 0}, {2026, 3, 0, 29, 3, 0, 0, 0}, 75600, 75600000, 82800},
-        {{2026, 3, 0, 29, 21, 59, 59, 999}, {2026, 3, 0, 29, 23, 59, 59, 999}, 1, 1, 82800},
-        {{2026, 3, 0, 29, 22, 0, 0, 0}, {2026, 3, 0, 30, 0, 0, 0, 0}, 86400, 86400000, 86400},
-    };
-    ExpectCases(BerlinZone(), cases, sizeof cases / sizeof cases[0]);
+    const TIME_ZONE_INFORMATION berlin = BerlinZone();
+    ExpectCases(&berlin, BERLIN_SHORT_DAY, sizeof BERLIN_SHORT_DAY / sizeof BERLIN_SHORT_DAY[0]);
 }
 
 TEST(DayClock, BerlinsLongDayAndItsHourTwice)
 {
-    const Case cases[] = {
-        {{2026, 10, 0, 24, 22, 0, 0, 0}, {2026, 10, 0, 25, 0, 0, 0, 0}, 90000, 90000000, 90000},
-        {{2026, 10, 0, 24, 23, 0, 0, 0}, {2026, 10, 0, 25, 1, 0, 0, 0}, 86400, 86400000, 90000},
-        {{2026, 10, 0, 25, 0, 30, 0, 0}, {2026, 10, 0, 25, 2, 30, 0, 0}, 81000, 81000000, 90000},
-        {{2026, 10, 0, 25, 0, 59, 59, 999}, {2026, 10, 0, 25, 2, 59, 59, 999}, 79201, 79200001,
-         90000},
-        {{2026, 10, 0, 25, 1, 0, 0, 0}, {2026, 10, 0, 25, 2, 0, 0, 0}, 79200, 79200000, 90000},
-        {{2026, 10, 0, 25, 1, 30, 0, 0}, {2026, 10, 0, 25, 2, 30, 0, 0}, 77400, 77400000, 90000},
-        {{2026, 10, 0, 25, 2, 0, 0, 0}, {2026, 10, 0, 25, 3, 0, 0, 0}, 75600, 75600000, 90000},
-        {{2026, 10, 0, 25, 22, 59, 59, 500}, {2026, 10, 0, 25, 23, 59, 59, 500}, 1, 500, 90000},
-    };
-    ExpectCases(BerlinZone(), cases, sizeof cases / sizeof cases[0]);
+    const TIME_ZONE_INFORMATION berlin = BerlinZone();
+    ExpectCases(&berlin, BERLIN_LONG_DAY, sizeof BERLIN_LONG_DAY / sizeof BERLIN_LONG_DAY[0]);
 }
+
+#if !defined(_WIN32)
+// The same in the system's zone on Linux, as TZ names it for the gadget.
+TEST(DayClock, BerlinsChangeDaysInTheSystemZone)
+{
+    ProcessZone berlin("Europe/Berlin");
+    ExpectCases(nullptr, BERLIN_SHORT_DAY, sizeof BERLIN_SHORT_DAY / sizeof BERLIN_SHORT_DAY[0]);
+    ExpectCases(nullptr, BERLIN_LONG_DAY, sizeof BERLIN_LONG_DAY / sizeof BERLIN_LONG_DAY[0]);
+}
+#endif
 
 TEST(DayClock, TheSouthernHemisphereChangesTheOtherWay)
 {
@@ -117,7 +136,8 @@ TEST(DayClock, TheSouthernHemisphereChangesTheOtherWay)
         {{2026, 10, 0, 3, 14, 0, 0, 0}, {2026, 10, 0, 4, 0, 0, 0, 0}, 82800, 82800000, 82800},
         {{2026, 7, 0, 1, 2, 0, 0, 250}, {2026, 7, 0, 1, 12, 0, 0, 250}, 43200, 43199750, 86400},
     };
-    ExpectCases(SydneyZone(), cases, sizeof cases / sizeof cases[0]);
+    const TIME_ZONE_INFORMATION sydney = SydneyZone();
+    ExpectCases(&sydney, cases, sizeof cases / sizeof cases[0]);
 }
 
 // Every second of both change days, in order through one clock as the
@@ -185,11 +205,14 @@ TEST(DayClock, ResolvingLocalTimes)
         Resolution resolution;
         SYSTEMTIME utc;
     } cases[] = {
-        {&berlin, {2026, 10, 0, 25, 2, 30, 0, 500}, Resolution::FOUND, {2026, 10, 0, 25, 0, 30, 0, 500}},
+        {&berlin, {2026, 10, 0, 25, 2, 30, 0, 500}, Resolution::FOUND,
+         {2026, 10, 0, 25, 0, 30, 0, 500}},
         {&berlin, {2026, 10, 0, 25, 2, 0, 0, 0}, Resolution::FOUND, {2026, 10, 0, 25, 0, 0, 0, 0}},
-        {&berlin, {2026, 10, 0, 25, 1, 59, 59, 0}, Resolution::FOUND, {2026, 10, 0, 24, 23, 59, 59, 0}},
+        {&berlin, {2026, 10, 0, 25, 1, 59, 59, 0}, Resolution::FOUND,
+         {2026, 10, 0, 24, 23, 59, 59, 0}},
         {&berlin, {2026, 10, 0, 25, 3, 0, 0, 0}, Resolution::FOUND, {2026, 10, 0, 25, 2, 0, 0, 0}},
-        {&berlin, {2026, 3, 0, 29, 1, 59, 59, 999}, Resolution::FOUND, {2026, 3, 0, 29, 0, 59, 59, 999}},
+        {&berlin, {2026, 3, 0, 29, 1, 59, 59, 999}, Resolution::FOUND,
+         {2026, 3, 0, 29, 0, 59, 59, 999}},
         {&berlin, {2026, 3, 0, 29, 2, 0, 0, 0}, Resolution::SKIPPED, {}},
         {&berlin, {2026, 3, 0, 29, 2, 59, 59, 999}, Resolution::SKIPPED, {}},
         {&berlin, {2026, 3, 0, 29, 3, 0, 0, 0}, Resolution::FOUND, {2026, 3, 0, 29, 1, 0, 0, 0}},
@@ -242,7 +265,7 @@ TEST(DayClock, AKeptClockFollowsJumpsAndChangesOfZone)
         }
         // A zone changed within a second shows from the next one.
         now += TICKS_PER_SECOND;
-        DayPosition got = Locate(&kept, now), want = LocateFresh(current, now);
+        DayPosition got = Locate(&kept, now), want = LocateFresh(&current, now);
         ASSERT_TRUE(SamePosition(got, want))
             << "step " << step << ": " << Describe(got) << ", not " << Describe(want);
     }

@@ -85,7 +85,8 @@ sleep 1.5
 kill "$followed" "$kept"
 wait "$followed" "$kept" 2>/dev/null
 
-[ "$(wc -l <"$work/watch.txt")" -eq 6 ] || fail "offsets other than the zones': $(cat "$work/watch.txt")"
+[ "$(wc -l <"$work/watch.txt")" -eq 6 ] ||
+    fail "offsets other than the zones': $(cat "$work/watch.txt")"
 [ "$(wc -l <"$work/tz.txt")" -eq 1 ] && grep -q '^+0 ' "$work/tz.txt" ||
     fail "with TZ set the zone changed: $(cat "$work/tz.txt")"
 # Each count is the seconds to the local midnight (neither zone changes its offset).
