@@ -33,7 +33,7 @@ require_packages() {
 
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxext-dev
     libxrandr-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev
-    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth)
+    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth tzdata mount)
 DESKTOP_PACKAGES=(openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick trayer tint2 bspwm
     xserver-xephyr)
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils util-linux)
