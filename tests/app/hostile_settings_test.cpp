@@ -84,7 +84,7 @@ TEST_F(HostileSettings, PathsThatAreNoFileGiveTheDefaultsAndOneMessage)
             } else {
                 EXPECT_EQ(said, "") << c.what;
                 std::string kept = SettingsText();
-                EXPECT_NE(kept.find("left=100\r\ntop=150\r\n"), std::string::npos) << c.what << kept;
+                EXPECT_NE(kept.find("left=100\ntop=150\n"), std::string::npos) << c.what << kept;
                 EXPECT_TRUE(std::filesystem::is_symlink(settings->path)) << c.what;
             }
             return 0;

@@ -10,8 +10,8 @@ namespace {
 class Settings : public Gadget {};
 
 const char ALL_DEFAULTS[] =
-    "[Daywane]\r\nleft=491\r\ntop=462\r\nwidth=298\r\nheight=100\r\n"
-    "stayontop=0\r\ntransparent=0\r\nmilliseconds=1\r\n";
+    "[Daywane]\nleft=491\ntop=462\nwidth=298\nheight=100\n"
+    "stayontop=0\ntransparent=0\nmilliseconds=1\n";
 
 TEST_F(Settings, MissingFileGivesEveryDefaultAndTheFirstCloseCreatesIt)
 {

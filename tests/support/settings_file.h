@@ -46,10 +46,11 @@ struct SettingsFile {
         std::filesystem::remove_all(folder, ignored);
         inipath[0] = 0;
     }
-    void Write(const char *contents) const
+    void Write(const char *contents) const { WriteBytes(contents); }
+    void WriteBytes(const std::string &contents) const
     {
         FILE *file = fopen(path.c_str(), "wb");
-        fputs(contents, file);
+        fwrite(contents.data(), 1, contents.size(), file);
         fclose(file);
     }
 };
