@@ -12,19 +12,6 @@
 
 namespace {
 
-// UTF-16 bytes with their mark, from code units (so that a test can hold
-// lone surrogates).
-std::string Utf16(std::u16string_view units, bool bigEndian = false)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t unit : units) {
-        char high = (char)(unit >> 8), low = (char)(unit & 0xFF);
-        bytes.push_back(bigEndian ? high : low);
-        bytes.push_back(bigEndian ? low : high);
-    }
-    return bytes;
-}
-
 const char UTF8_BOM[] = "\xEF\xBB\xBF";
 
 struct Fixture {
@@ -53,15 +40,15 @@ std::vector<Fixture> Fixtures()
          UTF8_BOM + std::string("  [ Daywane ]  \nleft=111\n\ttop\t=\t200\t\nwidth=333\n[Other]\nx=1\n"
                                 "[NewSec]\nkey=7\n")},
         {"UTF-16 LE, CRLF, with characters beyond the BMP and a lone surrogate",
-         Utf16(u"[Daywane]\r\nleft=100\r\n; \U0001F600 \xD800 kept\r\ntop=200\r\n[Other]\r\nx=1\r\n"),
-         Utf16(u"[Daywane]\r\nleft=111\r\n; \U0001F600 \xD800 kept\r\ntop=200\r\nwidth=333\r\n"
+         Utf16File(u"[Daywane]\r\nleft=100\r\n; \U0001F600 \xD800 kept\r\ntop=200\r\n[Other]\r\nx=1\r\n"),
+         Utf16File(u"[Daywane]\r\nleft=111\r\n; \U0001F600 \xD800 kept\r\ntop=200\r\nwidth=333\r\n"
                u"[Other]\r\nx=1\r\n[NewSec]\r\nkey=7\r\n")},
         {"UTF-16 LE, CR only",
-         Utf16(u"[Daywane]\rleft=100\rtop=200\rname=caf\u00E9\r[Other]\rx=1\r"),
-         Utf16(u"[Daywane]\rleft=111\rtop=200\rname=caf\u00E9\rwidth=333\r[Other]\rx=1\r[NewSec]\rkey=7\r")},
+         Utf16File(u"[Daywane]\rleft=100\rtop=200\rname=caf\u00E9\r[Other]\rx=1\r"),
+         Utf16File(u"[Daywane]\rleft=111\rtop=200\rname=caf\u00E9\rwidth=333\r[Other]\rx=1\r[NewSec]\rkey=7\r")},
         {"UTF-16 BE, LF",
-         Utf16(u"[Daywane]\nleft=100\ntop=200\n[Other]\nx=1\n", true),
-         Utf16(u"[Daywane]\nleft=111\ntop=200\nwidth=333\n[Other]\nx=1\n[NewSec]\nkey=7\n", true)},
+         Utf16File(u"[Daywane]\nleft=100\ntop=200\n[Other]\nx=1\n", true),
+         Utf16File(u"[Daywane]\nleft=111\ntop=200\nwidth=333\n[Other]\nx=1\n[NewSec]\nkey=7\n", true)},
         {"ANSI, CR only",
          "[Daywane]\rleft=100\rtop=200\r[Other]\rx=1\r",
          "[Daywane]\rleft=111\rtop=200\rwidth=333\r[Other]\rx=1\r[NewSec]\rkey=7\r"},
@@ -107,8 +94,8 @@ TEST(ProfileEncoding, AFileOfItsMarkAloneKeepsItsEncoding)
         std::string before, after;
     } cases[] = {
         {"UTF-8", UTF8_BOM, UTF8_BOM + std::string("[Daywane]\nleft=5\n")},
-        {"UTF-16 LE", Utf16(u""), Utf16(u"[Daywane]\nleft=5\n")},
-        {"UTF-16 BE", Utf16(u"", true), Utf16(u"[Daywane]\nleft=5\n", true)},
+        {"UTF-16 LE", Utf16File(u""), Utf16File(u"[Daywane]\nleft=5\n")},
+        {"UTF-16 BE", Utf16File(u"", true), Utf16File(u"[Daywane]\nleft=5\n", true)},
         {"nothing", "", "[Daywane]\nleft=5\n"},
     };
     for (const Case &c : cases) {
@@ -124,13 +111,13 @@ TEST(ProfileEncoding, AFileOfItsMarkAloneKeepsItsEncoding)
 TEST(ProfileEncoding, TextWrittenToAUtf16FileIsConverted)
 {
     SettingsFile settings;
-    settings.WriteBytes(Utf16(u"[\u65E5\u672C]\r\n"));
+    settings.WriteBytes(Utf16File(u"[\u65E5\u672C]\r\n"));
     ASSERT_TRUE(WritePrivateProfileStringA("\xE6\x97\xA5\xE6\x9C\xAC", "name",
                                            "\xF0\x9F\x98\x80\xFF!", settings.path.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("\xE6\x97\xA5\xE6\x9C\xAC", "n", "5",
                                            settings.path.c_str()));
     EXPECT_EQ(ReadAll(settings.path),
-              Utf16(u"[\u65E5\u672C]\r\nname=\U0001F600\uFFFD!\r\nn=5\r\n"));
+              Utf16File(u"[\u65E5\u672C]\r\nname=\U0001F600\uFFFD!\r\nn=5\r\n"));
     EXPECT_EQ((int)GetPrivateProfileIntA("\xE6\x97\xA5\xE6\x9C\xAC", "n", 0, settings.path.c_str()),
               5);
 }
@@ -144,10 +131,10 @@ TEST(ProfileEncoding, DecodingAndEncodingGiveTheBytesBack)
         std::string bytes;
         ProfileEncoding encoding;
     } cases[] = {
-        {"UTF-16 LE, odd length", Utf16(u"[a]\r\n") + "\x41", PROFILE_UTF16LE_BOM},
+        {"UTF-16 LE, odd length", Utf16File(u"[a]\r\n") + "\x41", PROFILE_UTF16LE_BOM},
         {"UTF-16 LE, surrogates alone, in the wrong order and at the end",
-         Utf16(u"\xDC00\xD800 \xD800\xD800 \xDBFF\xDFFF \xDFFF\xDBFF \xD800"), PROFILE_UTF16LE_BOM},
-        {"UTF-16 BE, NUL and U+FFFF", Utf16(std::u16string(u"a\0b\uFFFF", 4), true),
+         Utf16File(u"\xDC00\xD800 \xD800\xD800 \xDBFF\xDFFF \xDFFF\xDBFF \xD800"), PROFILE_UTF16LE_BOM},
+        {"UTF-16 BE, NUL and U+FFFF", Utf16File(std::u16string(u"a\0b\uFFFF", 4), true),
          PROFILE_UTF16BE_BOM},
         {"UTF-16 LE, the mark and one byte", "\xFF\xFE\x00", PROFILE_UTF16LE_BOM},
         {"UTF-8 mark, then bytes that are no UTF-8",
@@ -160,7 +147,7 @@ TEST(ProfileEncoding, DecodingAndEncodingGiveTheBytesBack)
         EXPECT_EQ(decoded.encoding, c.encoding) << c.what;
         EXPECT_EQ(EncodeProfileFile(decoded), c.bytes) << c.what;
     }
-    EXPECT_EQ(DecodeProfileFile(Utf16(u"\U0001F600\u00E9")).text, "\xF0\x9F\x98\x80\xC3\xA9");
+    EXPECT_EQ(DecodeProfileFile(Utf16File(u"\U0001F600\u00E9")).text, "\xF0\x9F\x98\x80\xC3\xA9");
 }
 
 }  // namespace
