@@ -71,10 +71,14 @@ start_private_display() {
             kill -0 "$XVFB_PID" 2>/dev/null || break
             sleep 0.1
         done
-        if [ -e "/tmp/.X11-unix/X$n" ]; then
+        # Another Xvfb may have taken the number meanwhile (tests run side
+        # by side): the display is ours only if the lock names our server.
+        if [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ]; then
             export DISPLAY=":$n"
             return 0
         fi
+        kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
     done
     echo "could not start Xvfb" >&2
     return 1

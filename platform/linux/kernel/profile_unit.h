@@ -2,7 +2,9 @@
 // unit to other processes: a program that saves its settings key by key at
 // close (as Windows programs do) stores all of its keys or none of them
 // beside another copy closing at the same moment. The unit holds a lock on
-// the folder of the file it writes, which survives the file's replacement.
+// the folder of the file as named: it survives the file's replacement, and
+// every copy naming the file meets it, whether its writes land there or in
+// the user's own copy.
 #pragma once
 
 // Called before each write to path: takes the lock on its folder unless the
