@@ -154,14 +154,15 @@ expect_closed_with_settings() {
 
 # Starts the program PROGRAM [ARGS...] in the background with its output in
 # DIR/out.txt and DIR/err.txt, and waits up to 20 s for its window titled
-# Daywane: sets gadget (the process) and window (the X window); fails when
-# no window appeared.
+# Daywane to be shown (it exists, unmapped, while the gadget starts): sets
+# gadget (the process) and window (the X window); fails when no window
+# appeared.
 launch_gadget() {
     local dir=$1
     shift
     "$@" >"$dir/out.txt" 2>"$dir/err.txt" &
     gadget=$!
-    window=$(timeout 20 xdotool search --sync --name '^Daywane$' | head -1)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
     [ -n "$window" ]
 }
 
