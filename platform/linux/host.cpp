@@ -64,7 +64,7 @@ static void SameCoordinates(POINT *) {}
 
 static const Host NO_DISPLAY = {
     .now = SystemMonotonicMs,
-    .localTime = SystemLocalTime,
+    .systemTime = SystemUtcTime,
     .screenSize = NoScreen,
     .monitors = NoMonitors,
     .createWindow = NoWindow,
