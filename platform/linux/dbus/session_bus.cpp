@@ -151,13 +151,12 @@ static bool Ready(const BusConnection *c, const pollfd *fds, size_t count, uint6
     return usec != UINT64_MAX && MsUntil(usec, now) == 0;
 }
 
-static void Run(BusConnection *c, bool ready, uint64_t now)
+static void Run(BusConnection *c, uint64_t now)
 {
     c->running = true;
-    int r = 0;
-    if (ready)
-        while ((r = sd_bus_process(c->bus, nullptr)) > 0 && !c->closing) {
-        }
+    int r;
+    while ((r = sd_bus_process(c->bus, nullptr)) > 0 && !c->closing) {
+    }
     if (r < 0 && !c->closing) {
         if (c->client.lost)
             c->client.lost(c->client.context);
@@ -176,13 +175,15 @@ static void Run(BusConnection *c, bool ready, uint64_t now)
 void CoreDescriptorsReady(const pollfd *fds, size_t count)
 {
     const uint64_t now = SystemMonotonicMs();
-    // A client may open or close connections meanwhile.
-    const std::vector<BusConnection *> snapshot = connections;
-    for (BusConnection *c : snapshot) {
-        if (!Live(c) || c->running)
-            continue;
-        const bool ready = Ready(c, fds, count, now);
-        if (ready || (c->deadline && c->deadline <= now))
-            Run(c, ready, now);
-    }
+    // Which are ready is settled before any runs: what a client runs may
+    // wait again (a dialog of the program's, say), and that wait reuses the
+    // front end's descriptors, or opens and closes connections.
+    std::vector<BusConnection *> due;
+    for (BusConnection *c : connections)
+        if (!c->running && !c->closing &&
+            (Ready(c, fds, count, now) || (c->deadline && c->deadline <= now)))
+            due.push_back(c);
+    for (BusConnection *c : due)
+        if (Live(c) && !c->running)
+            Run(c, now);
 }

@@ -637,6 +637,41 @@ TEST_F(ExportedMenu, AClickedItemPostsItsCommandAsTheLayersMenuDoes)
     EXPECT_EQ(Commands()[0].wParam, 13u);
 }
 
+// The callback run to learn the menu may run a loop of its own (a dialog);
+// the bus waits for it, and the other icons' items are served meanwhile.
+TEST_F(ExportedMenu, ACallbackThatRunsADialogWhileTheMenuIsLearntDelaysOnlyItsAnswer)
+{
+    NOTIFYICONDATAA second = Record(owner);
+    second.uID = TRAY_ID + 1;
+    second.uCallbackMessage = 0;
+    second.uFlags = NIF_ICON | NIF_TIP;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &second));
+    ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == 2; }));
+    const std::string other = watcher.registered[1].service;
+    std::string otherTitle;
+    int waits = 0;
+    HeadlessSetModalHandler([&] {
+        HeadlessMessageBoxState box = HeadlessMessageBox();
+        if (!box.open)
+            return;
+        if (++waits == 1)  // the other item answers while the dialog runs
+            otherTitle = ValueText(host.ItemProperties(other)["Title"]);
+        else
+            HeadlessKey(box.hwnd, true, VK_RETURN);
+    });
+    onnotify = [&](HWND hwnd, WPARAM wParam, LPARAM message) {
+        if (wParam == TRAY_ID && message == WM_RBUTTONUP) {
+            MessageBoxA(hwnd, "a dialog", "owner", MB_OK);
+            TrackPopupMenu(menu, 0, 10, 10, 0, hwnd, nullptr);
+        }
+    };
+    MenuNode root = host.Layout(service);
+    EXPECT_EQ(root.children.size(), 6u) << "answered once the dialog closed";
+    EXPECT_GE(waits, 2);
+    EXPECT_EQ(otherTitle, "\"tip text\"");
+    HeadlessSetModalHandler(nullptr);
+}
+
 // The callback run to learn the menu may remove the icon itself.
 TEST_F(ExportedMenu, AnIconRemovedByTheCallbackRunToLearnItsMenuGoesCleanly)
 {
