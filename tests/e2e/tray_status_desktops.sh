@@ -85,8 +85,14 @@ panel_change() {
     box=$(changed "$before" "$work/panel-now.png" "${3}x${4}+${1}+${2}")
     [ -n "$box" ] && echo "$box"
 }
-# The icon's box on the panel.
+# The icon's box on the panel, once it has one: the shell gives NaN for an
+# actor not laid out yet.
 icon_box() {
+    local box
+    box=$(icon_place) || return 1
+    [[ $box =~ ^[0-9]+\ [0-9]+\ [1-9][0-9]*\ [1-9][0-9]*$ ]] && echo "$box"
+}
+icon_place() {
     case $DESKTOP in
     gnome-shell)
         # The extension files an item under "appindicator-BUSNAME...".
