@@ -32,8 +32,9 @@
 #   desktop_close_window ID  asks the window manager to close X window ID
 #                            as a user would
 #   desktop_supports WHAT    xembed-tray, sni-tray, screenshot, above (stay
-#                            on top) or compositing: what the desktop can do
-#                            at all, for tests to skip what it cannot
+#                            on top), compositing or skip-taskbar: what the
+#                            desktop can do at all, for tests to skip what
+#                            it cannot
 #
 # and for the tests: desktop_gadget_window, desktop_window_box,
 # desktop_frame_box, desktop_popups_of (below).
@@ -77,6 +78,24 @@ desktop_wait() {
     deadline=$((SECONDS + seconds))
     until "$@" >/dev/null 2>&1; do
         ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# Waits up to DESKTOP_TIMEOUT seconds for CMD, a step of a start, and says
+# which step did not come; gives up at once when the desktop's server (the
+# X server or the compositor) has ended.
+desktop_await() {
+    local deadline=$((SECONDS + DESKTOP_TIMEOUT))
+    until "$@" >/dev/null 2>&1; do
+        if [ -n "$DESKTOP_SERVER_PID" ] && ! desktop_alive "$DESKTOP_SERVER_PID"; then
+            desktop_log "the server ended while waiting for: $*"
+            return 1
+        fi
+        ((SECONDS < deadline)) || {
+            desktop_log "gave up waiting for: $*"
+            return 1
+        }
         sleep 0.05
     done
 }
@@ -271,12 +290,15 @@ desktop_xvfb() {
 
 desktop_openbox_start() {
     desktop_xvfb && desktop_session_bus || return 1
-    desktop_spawn openbox openbox --sm-disable
-    desktop_wait "$DESKTOP_TIMEOUT" desktop_x_wm_ready || return 1
+    # openbox names its check window before it takes requests to map
+    # windows: trayer started at that moment stayed unmapped (1 start in
+    # 20). It runs its --startup command once it is ready for them.
+    desktop_spawn openbox openbox --sm-disable --startup "touch $DESKTOP_DIR/openbox-ready"
+    desktop_await test -e "$DESKTOP_DIR/openbox-ready" && desktop_await desktop_x_wm_ready || return 1
     desktop_spawn trayer trayer --edge bottom --align right --widthtype pixel --width 160 \
         --height 24 --SetDockType true
-    desktop_wait "$DESKTOP_TIMEOUT" desktop_selection_owned _NET_SYSTEM_TRAY_S0 &&
-        desktop_wait "$DESKTOP_TIMEOUT" desktop_x_panel
+    desktop_await desktop_selection_owned _NET_SYSTEM_TRAY_S0 &&
+        desktop_await desktop_x_panel
 }
 
 # --- xfce -------------------------------------------------------------------
@@ -320,11 +342,11 @@ desktop_xfce_start() {
     # xfconfd, which both read their settings from, is started by the bus.
     desktop_xvfb && desktop_session_bus || return 1
     desktop_spawn xfwm4 xfwm4
-    desktop_wait "$DESKTOP_TIMEOUT" desktop_xfwm4_ready || return 1
+    desktop_await desktop_xfwm4_ready || return 1
     desktop_spawn panel xfce4-panel
-    desktop_wait "$DESKTOP_TIMEOUT" desktop_selection_owned _NET_SYSTEM_TRAY_S0 &&
-        desktop_wait "$DESKTOP_TIMEOUT" desktop_selection_owned _NET_WM_CM_S0 &&
-        desktop_wait "$DESKTOP_TIMEOUT" desktop_x_panel
+    desktop_await desktop_selection_owned _NET_SYSTEM_TRAY_S0 &&
+        desktop_await desktop_selection_owned _NET_WM_CM_S0 &&
+        desktop_await desktop_x_panel
 }
 
 # --- gnome-shell and mutter -------------------------------------------------
@@ -401,26 +423,26 @@ desktop_gnome_start() {
     desktop_wait 10 test -S "$run/pipewire-0" || desktop_log "PipeWire did not start"
     desktop_spawn compositor "${cmd[@]}"
     DESKTOP_SERVER_PID=$DESKTOP_LAST_PID
-    desktop_wait "$DESKTOP_TIMEOUT" desktop_gnome_display || return 1
+    desktop_await desktop_gnome_display || return 1
     export DISPLAY WAYLAND_DISPLAY
     DISPLAY=$(desktop_gnome_display)
     WAYLAND_DISPLAY=$run/$(sed -n "s/.*Using Wayland display name '\([^']*\)'.*/\1/p" \
         "$DESKTOP_DIR/compositor.log" | head -1)
-    desktop_wait "$DESKTOP_TIMEOUT" desktop_gnome_x_ready || return 1
+    desktop_await desktop_gnome_x_ready || return 1
     export XAUTHORITY
     XAUTHORITY=$(ls "$run"/.mutter-Xwaylandauth.* | head -1)
-    desktop_wait "$DESKTOP_TIMEOUT" desktop_bus_has org.gnome.Mutter.RemoteDesktop || return 1
+    desktop_await desktop_bus_has org.gnome.Mutter.RemoteDesktop || return 1
     if [ "$DESKTOP" = gnome-shell ]; then
         # The shell starts in the overview, after its start-up animation;
         # hiding it earlier is undone when the animation ends.
-        desktop_wait "$DESKTOP_TIMEOUT" desktop_bus_has org.gnome.Shell &&
-            desktop_wait "$DESKTOP_TIMEOUT" desktop_gnome_overview_is true &&
+        desktop_await desktop_bus_has org.gnome.Shell &&
+            desktop_await desktop_gnome_overview_is true &&
             gdbus call -e -d org.gnome.Shell -o /org/gnome/Shell \
                 -m org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive \
                 '<false>' >/dev/null &&
-            desktop_wait "$DESKTOP_TIMEOUT" desktop_gnome_overview_is false &&
-            desktop_wait "$DESKTOP_TIMEOUT" desktop_gnome_extension_on &&
-            desktop_wait "$DESKTOP_TIMEOUT" desktop_selection_owned _NET_SYSTEM_TRAY_S0 || return 1
+            desktop_await desktop_gnome_overview_is false &&
+            desktop_await desktop_gnome_extension_on &&
+            desktop_await desktop_selection_owned _NET_SYSTEM_TRAY_S0 || return 1
     fi
     desktop_driver_start "$DESKTOP_TOOLS/mutter-driver" || return 1
     # Where the pointer starts depends on the mode; park it where nothing
@@ -477,13 +499,13 @@ desktop_kwin_start() {
         "$DESKTOP_DIR/display" "$DESKTOP_DIR/kwin_wayland" --virtual --xwayland --no-lockscreen \
         --width "$DESKTOP_WIDTH" --height "$DESKTOP_HEIGHT" --socket wayland-kwin
     DESKTOP_SERVER_PID=$DESKTOP_LAST_PID
-    desktop_wait "$DESKTOP_TIMEOUT" test -s "$DESKTOP_DIR/display" || return 1
+    desktop_await test -s "$DESKTOP_DIR/display" || return 1
     export DISPLAY WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/wayland-kwin
     DISPLAY=$(cat "$DESKTOP_DIR/display")
     DESKTOP_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
-    desktop_wait "$DESKTOP_TIMEOUT" test -S "$WAYLAND_DISPLAY" &&
-        desktop_wait "$DESKTOP_TIMEOUT" desktop_x_wm_ready &&
-        desktop_wait "$DESKTOP_TIMEOUT" desktop_bus_has org.kde.KWin.ScreenShot2 &&
+    desktop_await test -S "$WAYLAND_DISPLAY" &&
+        desktop_await desktop_x_wm_ready &&
+        desktop_await desktop_bus_has org.kde.KWin.ScreenShot2 &&
         desktop_driver_start "$DESKTOP_TOOLS/kwin-fake-input"
 }
 
@@ -517,14 +539,14 @@ EOF
         WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         setpriv --reuid="$user" --regid="$user" --init-groups sway -c "$DESKTOP_DIR/sway.conf"
     DESKTOP_SERVER_PID=$DESKTOP_LAST_PID
-    desktop_wait "$DESKTOP_TIMEOUT" test -s "$home/display" || return 1
+    desktop_await test -s "$home/display" || return 1
     export DISPLAY WAYLAND_DISPLAY SWAYSOCK
     DISPLAY=$(cat "$home/display")
     WAYLAND_DISPLAY=$(find "$run" -maxdepth 1 -type s -name 'wayland-*' | head -1)
     SWAYSOCK=$(find "$run" -maxdepth 1 -type s -name "sway-ipc.*.$DESKTOP_SERVER_PID.sock" | head -1)
     [ -n "$WAYLAND_DISPLAY" ] && [ -n "$SWAYSOCK" ] || return 1
     DESKTOP_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY" SWAYSOCK="$SWAYSOCK")
-    desktop_wait "$DESKTOP_TIMEOUT" desktop_x_wm_ready && desktop_session_bus &&
+    desktop_await desktop_x_wm_ready && desktop_session_bus &&
         desktop_driver_start "$DESKTOP_TOOLS/wlr-virtual-input" && desktop_waybar
 }
 
@@ -545,7 +567,7 @@ desktop_waybar() {
 EOF
     echo 'window#waybar { background: #303030; }' >"$DESKTOP_DIR/waybar/style.css"
     desktop_spawn waybar waybar -c "$DESKTOP_DIR/waybar/config" -s "$DESKTOP_DIR/waybar/style.css"
-    desktop_wait "$DESKTOP_TIMEOUT" desktop_bus_has org.kde.StatusNotifierWatcher
+    desktop_await desktop_bus_has org.kde.StatusNotifierWatcher
 }
 
 # --- the interface ----------------------------------------------------------
@@ -691,6 +713,10 @@ desktop_supports() {
     above:*) return 0 ;;
     compositing:openbox) return 1 ;;
     compositing:*) return 0 ;;
+    # sway's X window manager rewrites _NET_WM_STATE with the few states it
+    # knows, and a taskbar of its (foreign toplevels) lists every window.
+    skip-taskbar:sway) return 1 ;;
+    skip-taskbar:*) return 0 ;;
     esac
     return 1
 }
@@ -848,10 +874,14 @@ desktop_panel_point() {
     sway) echo "$((DESKTOP_WIDTH / 4)) $((DESKTOP_SWAY_BAR_HEIGHT / 2))" ;;
     xfce | openbox)
         # The panel's far end from its icons: xfce4-panel fills its icons in
-        # from the left, trayer from the left of its fixed width.
+        # from the left, trayer from the right.
         panel=$(desktop_x_panel) && box=$(desktop_window_box "$panel") || return 1
         set -- $box
-        echo "$(($1 + $3 - 10)) $(($2 + $4 / 2))"
+        if [ "$DESKTOP" = xfce ]; then
+            echo "$(($1 + $3 - 10)) $(($2 + $4 / 2))"
+        else
+            echo "$(($1 + 10)) $(($2 + $4 / 2))"
+        fi
         ;;
     *) return 1 ;;
     esac
