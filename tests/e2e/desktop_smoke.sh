@@ -14,7 +14,13 @@ name=${1:?usage: desktop_smoke.sh DESKTOP}
 work=$(mktemp -d)
 gadget=
 desktop_stop_on_exit '[ -n "$gadget" ] && kill $gadget 2>/dev/null && wait $gadget; rm -rf "$work"'
-fail() { echo "desktop_smoke[$name]: $*" >&2; exit 1; }
+# A failure keeps the gadget's output and the screenshots for a look.
+fail() {
+    local kept
+    kept=$(mktemp -d "/tmp/desktop_smoke-$name-failed.XXXXXX") && cp -r "$work/." "$kept/"
+    echo "desktop_smoke[$name]: $* (its files are in $kept)" >&2
+    exit 1
+}
 say() { echo "desktop_smoke[$name]: $*"; }
 
 [ -x "$ROOT/build/daywane" ] || fail "build the native tree first (build/daywane)"
@@ -70,12 +76,17 @@ else
     say "$DESKTOP keeps no skip-taskbar state: not checked"
 fi
 
-# Its picture where X says it is: the panel's light right band.
-if desktop_supports screenshot; then
-    desktop_screenshot "$work/start.png" || fail "no screenshot"
+# Its picture where X says it is: the panel's light right band, once the
+# first frame has reached the screen (on a busy machine that takes a while).
+band_shown() {
+    desktop_screenshot "$work/start.png" || return 1
     band=$(pixel "$work/start.png" $((left + 295)) $((top + 60)))
-    [ "$band" = 192,192,192 ] ||
-        fail "the screen shows $band where the panel's band should be ($((left + 295)),$((top + 60)))"
+    [ "$band" = 192,192,192 ]
+}
+if desktop_supports screenshot; then
+    band=
+    desktop_wait 5 band_shown ||
+        fail "the screen shows ${band:-nothing} where the panel's band should be ($((left + 295)),$((top + 60)))"
 else
     say "no screenshot on $DESKTOP: its picture is not checked"
 fi
@@ -97,11 +108,16 @@ say "a right click opens the menu at the pointer; Escape closes it"
 if desktop_supports xembed-tray; then
     desktop_wait 10 desktop_tray_icon_box || fail "no tray icon appeared"
     icon=$(desktop_tray_icon_box)
-    if desktop_supports screenshot; then
-        desktop_screenshot "$work/tray.png" || fail "no screenshot"
+    # Drawn: its place on the screen is not of one colour.
+    icon_drawn() {
+        local ix iy iw ih
         read -r ix iy iw ih <<<"$icon"
-        colours=$(convert "$work/tray.png" -crop "${iw}x$ih+$ix+$iy" -unique-colors txt:- | grep -c '^[0-9]')
-        [ "$colours" -gt 1 ] || fail "the tray icon's place ($icon) shows one colour only"
+        desktop_screenshot "$work/tray.png" &&
+            [ "$(convert "$work/tray.png" -crop "${iw}x$ih+$ix+$iy" -unique-colors txt:- |
+                grep -c '^[0-9]')" -gt 1 ]
+    }
+    if desktop_supports screenshot; then
+        desktop_wait 5 icon_drawn || fail "the tray icon's place ($icon) shows one colour only"
     fi
     say "its tray icon is at $icon (x y w h)"
 else
