@@ -717,8 +717,11 @@ desktop_supports() {
     # knows, and a taskbar of its (foreign toplevels) lists every window.
     skip-taskbar:sway) return 1 ;;
     skip-taskbar:*) return 0 ;;
+    xembed-tray:* | sni-tray:*) return 1 ;;
     esac
-    return 1
+    # A misspelt feature must not pass for one the desktop lacks.
+    echo "desktop_supports: no feature is called $1" >&2
+    return 2
 }
 
 # "X Y W H" of X window ID on the screen; fails when it is gone.
