@@ -518,10 +518,14 @@ desktop_sway_user() {
 }
 
 desktop_sway_start() {
-    desktop_sway_user || { desktop_log "cannot make the user $DESKTOP_SWAY_USER"; return 1; }
-    local user=$DESKTOP_SWAY_USER home=$DESKTOP_DIR/home run=$DESKTOP_DIR/sway-run
+    local home=$DESKTOP_DIR/home run=$DESKTOP_DIR/sway-run as_user=()
     mkdir -m 700 "$run"
-    chown "$user:" "$run" "$home"
+    # sway refuses root; anyone else runs it as themselves.
+    if [ "$(id -u)" = 0 ]; then
+        desktop_sway_user || { desktop_log "cannot make the user $DESKTOP_SWAY_USER"; return 1; }
+        chown "$DESKTOP_SWAY_USER:" "$run" "$home"
+        as_user=(setpriv --reuid="$DESKTOP_SWAY_USER" --regid="$DESKTOP_SWAY_USER" --init-groups)
+    fi
     # Xwayland starts at once ("force"), not with the first X client. The
     # exec line learns the display sway took (wlroots takes the first free
     # one from :0 and has no setting for it) and lets root's clients in;
@@ -532,12 +536,12 @@ xwayland force
 exec sh -c 'xhost +SI:localuser:root >"$home/xhost.log" 2>&1 && echo "\$DISPLAY" >"$home/display.tmp" && mv "$home/display.tmp" "$home/display"'
 EOF
     # The headless backend, no libinput devices, CPU rendering: nothing of
-    # the machine's hardware is touched. sway gets the runtime folder of
-    # its user; root's clients keep theirs and reach sway's socket by its
+    # the machine's hardware is touched. sway gets a runtime folder of its
+    # user's; root's clients keep theirs and reach sway's socket by its
     # absolute path.
     desktop_spawn compositor env XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless \
         WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        setpriv --reuid="$user" --regid="$user" --init-groups sway -c "$DESKTOP_DIR/sway.conf"
+        "${as_user[@]}" sway -c "$DESKTOP_DIR/sway.conf"
     DESKTOP_SERVER_PID=$DESKTOP_LAST_PID
     desktop_await test -s "$home/display" || return 1
     export DISPLAY WAYLAND_DISPLAY SWAYSOCK
