@@ -661,11 +661,13 @@ desktop_stop_on_exit() {
     trap 'exit 141' PIPE
 }
 
-# Plain X has no way in but the server's own: XTEST, through xdotool.
+# Plain X has no way in but the server's own: XTEST, through xdotool. The
+# server has each event once xdotool has closed its connection (a round
+# trip). Not "mousemove --sync": it waits 15 s for a pointer already there.
 desktop_xtest() {
     local verb=$1 a=${2:-} b=${3:-}
     case $verb in
-    move) xdotool mousemove --sync "$a" "$b" ;;
+    move) xdotool mousemove "$a" "$b" ;;
     down) xdotool mousedown "$a" ;;
     up) xdotool mouseup "$a" ;;
     click) xdotool click "$a" ;;
