@@ -105,12 +105,13 @@ size_t Padded(size_t length)
 bool XSettingsInteger(const unsigned char *data, size_t length, const char *name, int32_t *value)
 {
     enum { TYPE_INTEGER = 0, TYPE_STRING = 1, TYPE_COLOR = 2 };
+    // The byte order (LSBFirst 0, MSBFirst 1), three unused bytes, the
+    // serial, then the count of settings.
     if (!data || length < 12 || (data[0] != 0 && data[0] != 1))
         return false;
     Reader r{data, data + length, data[0] == 1};
     uint32_t count;
-    r.Skip(4);  // the byte order and three unused bytes
-    if (!r.Skip(4) || !r.Card32(&count))  // the serial, then the count
+    if (!r.Skip(8) || !r.Card32(&count))
         return false;
     const size_t wanted = strlen(name);
     for (uint32_t i = 0; i < count; i++) {
@@ -124,13 +125,12 @@ bool XSettingsInteger(const unsigned char *data, size_t length, const char *name
         const unsigned char *settingName = r.at;
         if (!r.Skip(Padded(nameLength)) || !r.Card32(&serial))
             return false;
-        const bool named = nameLength == wanted && memcmp(settingName, name, wanted) == 0;
         switch (type) {
         case TYPE_INTEGER: {
             uint32_t raw;
             if (!r.Card32(&raw))
                 return false;
-            if (named) {
+            if (nameLength == wanted && memcmp(settingName, name, wanted) == 0) {
                 *value = (int32_t)raw;
                 return true;
             }
@@ -148,9 +148,6 @@ bool XSettingsInteger(const unsigned char *data, size_t length, const char *name
             break;
         default: return false;  // a type of unknown length: nothing after it can be read
         }
-        // The same name with another type is not the integer asked for.
-        if (named)
-            return false;
     }
     return false;
 }
