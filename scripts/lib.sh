@@ -72,7 +72,9 @@ start_private_display() {
             kill -0 "$XVFB_PID" 2>/dev/null || break
             sleep 0.1
         done
-        if [ -e "/tmp/.X11-unix/X$n" ]; then
+        # Another script may have taken the number first: then the socket is
+        # its server's, and ours has ended.
+        if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
             export DISPLAY=":$n"
             return 0
         fi

@@ -88,8 +88,10 @@ struct Reader {
     {
         if (end - at < 4)
             return false;
-        *value = bigEndian ? (uint32_t)at[0] << 24 | (uint32_t)at[1] << 16 | (uint32_t)at[2] << 8 | at[3]
-                           : (uint32_t)at[3] << 24 | (uint32_t)at[2] << 16 | (uint32_t)at[1] << 8 | at[0];
+        uint32_t v = 0;
+        for (int i = 0; i < 4; i++)
+            v = v << 8 | at[bigEndian ? i : 3 - i];
+        *value = v;
         at += 4;
         return true;
     }
