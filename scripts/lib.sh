@@ -33,7 +33,7 @@ require_packages() {
 
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxext-dev
     libxrandr-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev
-    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth)
+    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth tzdata mount)
 DESKTOP_PACKAGES=(openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick trayer tint2 bspwm
     xserver-xephyr)
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils util-linux)
@@ -64,7 +64,9 @@ start_private_display() {
     local n
     for n in $(seq 71 150); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: a server that resets as its last client leaves refuses
+        # the next one meanwhile.
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         XVFB_PID=$!
         local tries
         for tries in $(seq 50); do
@@ -72,12 +74,14 @@ start_private_display() {
             kill -0 "$XVFB_PID" 2>/dev/null || break
             sleep 0.1
         done
-        # Another script may have taken the number first: then the socket is
-        # its server's, and ours has ended.
-        if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        # Another Xvfb may have taken the number meanwhile (tests run side
+        # by side): the display is ours only if the lock names our server.
+        if [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ]; then
             export DISPLAY=":$n"
             return 0
         fi
+        kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
     done
     echo "could not start Xvfb" >&2
     return 1

@@ -73,7 +73,7 @@ static void Wait(int64_t timeoutMs)
 
 static const Host X11_HOST = {
     .now = Now,
-    .localTime = SystemLocalTime,
+    .systemTime = SystemUtcTime,
     .screenSize = ScreenSize,
     .monitors = X11Monitors,
     .createWindow = CreateX11Window,
