@@ -24,6 +24,7 @@ static std::map<HWND, HeadlessRecord> records;
 static int cursorshape;
 static HWND pointergrab;
 static POINT pointer;
+static double uiscale = 1;
 
 // A test whose loop would dispatch for ever (a window that never validates,
 // say) stops here instead of hanging.
@@ -191,6 +192,11 @@ static void CursorPos(POINT *point)
     *point = pointer;
 }
 
+static double UiScale()
+{
+    return uiscale;
+}
+
 static void AdvanceClock(uint64_t ms)
 {
     ticks += ms;
@@ -279,6 +285,7 @@ static const Host HEADLESS = {
     .cursorPos = CursorPos,
     .wait = Wait,
     .grabKeyboard = HeadlessGrabKeyboard,
+    .uiScale = UiScale,
     .addTrayIcon = HeadlessAddTrayIcon,
     .removeTrayIcon = HeadlessRemoveTrayIcon,
 };
@@ -293,6 +300,7 @@ void HeadlessReset()
     cursorshape = 0;
     pointergrab = nullptr;
     pointer = POINT{};
+    uiscale = 1;
     script.clear();
     stepdue = false;
     idlewaited = 0;
@@ -452,6 +460,11 @@ size_t HeadlessQueuedInput()
 void SetHeadlessPointer(POINT screen)
 {
     pointer = screen;
+}
+
+void HeadlessSetUiScale(double scale)
+{
+    uiscale = scale;
 }
 
 void HeadlessSetMonitors(const std::vector<HeadlessMonitor> &list)

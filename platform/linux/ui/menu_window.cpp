@@ -14,6 +14,7 @@ struct MenuSession {
     HWND owner;
     HWND window;
     POINT requested;
+    double scale;  // the desktop's as the menu opened
     HFONT font;
     std::vector<MenuItem> shown;  // the items as laid out and drawn
     MenuLayout layout;
@@ -227,7 +228,7 @@ static bool StillOpen(void *context)
     if (SameItems(menu->items, s->shown))
         return true;
     s->shown = menu->items;
-    s->layout = LayOutMenu(s->shown, s->font);
+    s->layout = LayOutMenu(s->shown, s->font, s->scale);
     if (s->highlighted >= (int)s->shown.size() ||
         (s->highlighted >= 0 && !IsItemEnabled(s->shown[s->highlighted])))
         s->highlighted = -1;
@@ -267,9 +268,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     s.handle = menu;
     s.owner = owner;
     s.requested = POINT{x, y};
-    s.font = CreateInterfaceFont();
+    s.scale = DesktopUiScale();
+    s.font = CreateInterfaceFont(s.scale);
     s.shown = items->items;
-    s.layout = LayOutMenu(s.shown, s.font);
+    s.layout = LayOutMenu(s.shown, s.font, s.scale);
     s.highlighted = -1;
     s.open = true;
     POINT at = PlaceMenu(s.requested, SIZE{s.layout.width, s.layout.height}, ScreenSize());

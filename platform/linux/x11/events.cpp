@@ -144,7 +144,7 @@ static void OnFocus(X11Window *xw, const XFocusChangeEvent &e, bool in)
 
 void HandleX11Event(XEvent &event)
 {
-    if (HandleX11TrayEvent(event))
+    if (HandleX11TrayEvent(event) || HandleX11ScaleEvent(event))
         return;
     if (x11.randr && (event.type == x11.randrEventBase + RRScreenChangeNotify ||
                       event.type == x11.randrEventBase + RRNotify)) {
