@@ -52,7 +52,7 @@ static void IgnoreTrayIcon(HostTrayIcon *) {}
 
 static const Host NO_DISPLAY = {
     .now = SystemMonotonicMs,
-    .localTime = SystemLocalTime,
+    .systemTime = SystemUtcTime,
     .screenSize = NoScreen,
     .monitors = NoMonitors,
     .createWindow = NoWindow,
