@@ -72,8 +72,9 @@ void CaptureX11Pointer(HostWindow *window)
     ApplyX11Cursor();
     Cursor cursor = showncursor >= 0 ? CursorFor(showncursor) : None;
     // Refused when another client holds the pointer; the capture stands in
-    // the layer all the same, as on Windows.
-    pointergrabbed = XGrabPointer(x11.display, ((X11Window *)window->native)->window, False,
+    // the layer all the same, as on Windows. Our own windows keep their
+    // events (the layer sends them to the capture): their leaving is news.
+    pointergrabbed = XGrabPointer(x11.display, ((X11Window *)window->native)->window, True,
                                   POINTER_GRAB_EVENTS, GrabModeAsync, GrabModeAsync, None,
                                   cursor, CurrentTime) == GrabSuccess;
     XFlush(x11.display);
