@@ -107,6 +107,9 @@ void HostExposed(HWND hwnd, const RECT *area);
 void HostMovedOrResized(HWND hwnd, const RECT *screenRect);
 void HostFocusChanged(HWND hwnd, bool focused);
 void HostDisplayChanged();           // monitors came, went or changed: WM_DISPLAYCHANGE
+// The display can no longer give the capture the pointer (it went where the
+// display's grabs do not reach): the capture ends, with WM_CAPTURECHANGED.
+void HostCaptureBroken();
 
 // The end of a session: SIGTERM, SIGHUP and SIGINT only note that they came;
 // a front end's wait polls the fd and calls HostEndSession, which sends

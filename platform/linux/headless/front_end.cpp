@@ -413,6 +413,12 @@ void HeadlessFocus(HWND hwnd, bool focused)
     HostFocusChanged(hwnd, focused);
 }
 
+void HeadlessBreakCapture()
+{
+    pointergrab = nullptr;
+    HostCaptureBroken();
+}
+
 void HeadlessExpose(HWND hwnd, const RECT &area)
 {
     HostExposed(hwnd, &area);

@@ -59,6 +59,9 @@ void HeadlessKey(HWND hwnd, bool down, UINT virtualKey, char character = 0);
 void HeadlessCloseRequest(HWND hwnd);
 void HeadlessUserPlace(HWND hwnd, const RECT &rect);
 void HeadlessFocus(HWND hwnd, bool focused);
+// The pointer went where the display's grabs do not reach (under XWayland,
+// onto the compositor's own surfaces): the capture is broken.
+void HeadlessBreakCapture();
 void HeadlessExpose(HWND hwnd, const RECT &area);
 // The display goes away, as an X server that stops: from then on the front
 // end records nothing of what windows show or where they are (windows still

@@ -338,6 +338,7 @@ static void OnButton(X11TrayIcon *icon, const XButtonEvent &e, bool press)
     case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
     default: return;  // the wheel means nothing to an icon
     }
+    NoteX11Pointer(e.x_root, e.y_root, true);
     HostTrayMouse(icon->host->owner, icon->host->id, message,
                   POINT{e.x_root - x11.primary.left, e.y_root - x11.primary.top});
 }
@@ -392,6 +393,7 @@ bool HandleX11TrayEvent(XEvent &event)
     case ButtonPress: OnButton(icon, event.xbutton, true); break;
     case ButtonRelease: OnButton(icon, event.xbutton, false); break;
     case MotionNotify:
+        NoteX11Pointer(event.xmotion.x_root, event.xmotion.y_root, false);
         HostTrayMouse(icon->host->owner, icon->host->id, WM_MOUSEMOVE,
                       POINT{event.xmotion.x_root - x11.primary.left,
                             event.xmotion.y_root - x11.primary.top});

@@ -132,6 +132,9 @@ void ApplyX11Cursor();
 Cursor ShownX11Cursor();  // None before any
 void CaptureX11Pointer(HostWindow *window);
 void X11CursorPos(POINT *point);
+// A pointer event of one of our windows at root coordinates; button says
+// whether it was a press or release.
+void NoteX11Pointer(int rootX, int rootY, bool button);
 Cursor CreateX11Cursor(int shape);  // for an IDC_* number, 0 for none
 
 // Events (events.cpp).
