@@ -36,6 +36,12 @@ NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxex
     fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth tzdata mount dbus-daemon)
 DESKTOP_PACKAGES=(openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick trayer tint2 bspwm
     xserver-xephyr)
+# The desktops of tests/e2e/desktops.sh (GNOME Shell and mutter, KWin, sway
+# with waybar, Xfce's window manager and panel), what drives them, and the
+# libraries the programs in tools/e2e are built with.
+E2E_DESKTOP_PACKAGES=(gnome-shell mutter gnome-shell-extension-appindicator xwayland pipewire-bin
+    libglib2.0-bin dbus-daemon dbus-bin kwin-wayland plasma-wayland-protocols sway waybar grim jq
+    xfwm4 xfce4-panel libwayland-dev libxkbcommon-dev libsystemd-dev util-linux passwd)
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils util-linux)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
     wine wine64 wine32:i386)
@@ -145,14 +151,23 @@ stop_private_bus() {
 
 # A window manager on the private display, for tests of a real desktop.
 WM_PID=
+# openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it is ready: a
+# window mapped in the moment after that was never managed (2 starts in 30,
+# xclock as well as the gadget). It runs its startup command once it is.
 start_window_manager() {
-    openbox --sm-disable >/dev/null 2>&1 &
+    local ready tries
+    ready=$(mktemp -u "${TMPDIR:-/tmp}/openbox-ready.XXXXXX")
+    openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
     WM_PID=$!
-    local tries
-    for tries in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
-        sleep 0.1
+    for tries in $(seq 100); do
+        if [ -e "$ready" ]; then
+            rm -f "$ready"
+            return 0
+        fi
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.05
     done
+    rm -f "$ready"
     echo "openbox did not start" >&2
     return 1
 }

@@ -119,6 +119,12 @@ await 10 has_icon || fail "the item shows no icon on the panel"
 icon=$(icon_box)
 set -- $icon
 icon_x=$(($1 + $3 / 2)) icon_y=$(($2 + $4 / 2))
+# Drawn: its place on the screen is not of one colour.
+icon_drawn() {
+    desktop_screenshot "$work/icon.png" &&
+        [ "$(convert "$work/icon.png" -crop "${3}x$4+$1+$2" -unique-colors txt:- | grep -c '^[0-9]')" -gt 1 ]
+}
+await 5 icon_drawn $icon || fail "the icon's place ($icon) shows one colour only"
 say "the icon shows at $1,$2 (${3}x$4)"
 desktop_supports xembed-tray && desktop_tray_icon_box >/dev/null &&
     fail "an XEmbed icon shows beside the item"
@@ -228,7 +234,16 @@ no_gadget_menu() { [ -z "$(desktop_popups_of "$window")" ]; }
 if [ "$DESKTOP" != gnome-shell ]; then
     desktop_input "move $icon_x $icon_y" "click 1"
     await 5 gadget_menu || fail "a left click on the icon opened no menu of the gadget's"
-    say "a left click opened the gadget's menu at $(desktop_popups_of "$window" | awk '{ print $2 "," $3 }')"
+    read -r _ mx my mw mh <<<"$(desktop_popups_of "$window" | head -1)"
+    # xfce4-panel says where the click was on the screen, and the menu opens
+    # there (kept on the screen, moved left or up, never away); waybar says
+    # where it was within its icon.
+    if [ "$DESKTOP" = xfce ]; then
+        [ "$icon_x" -ge "$mx" ] && [ "$icon_x" -lt $((mx + mw)) ] && [ "$icon_y" -ge "$my" ] &&
+            [ "$icon_y" -lt $((my + mh)) ] ||
+            fail "the gadget's menu opened at $mx,$my (${mw}x$mh), away from the click at $icon_x,$icon_y"
+    fi
+    say "a left click opened the gadget's menu at $mx,$my"
     desktop_input "key Escape"
     await 5 no_gadget_menu || fail "Escape left the gadget's menu open"
 fi
