@@ -248,6 +248,46 @@ if [ "$DESKTOP" != gnome-shell ]; then
     await 5 no_gadget_menu || fail "Escape left the gadget's menu open"
 fi
 
+# A panel that restarts (the watcher is the panel's): the item is registered
+# with the new one and shows again, and on Xfce, whose new panel brings an
+# XEmbed tray as well, the icon is not docked there too. Close is then chosen
+# from the new panel's menu.
+panel_pid() {  # the desktop's process running PROGRAM
+    local pid
+    for pid in "${DESKTOP_PIDS[@]}"; do
+        desktop_alive "$pid" && [[ $(desktop_command "$pid") == *"$1"* ]] && echo "$pid" && return 0
+    done
+    return 1
+}
+restart_panel() {
+    local program=waybar pid
+    [ "$DESKTOP" = xfce ] && program=xfce4-panel
+    pid=$(panel_pid "$program") || fail "no $program runs"
+    desktop_end_pid "$pid" || fail "$program ignored TERM"
+    await 10 eval '! desktop_bus_has org.kde.StatusNotifierWatcher' || fail "the watcher outlived $program"
+    kill -0 "$gadget" 2>/dev/null || fail "the gadget ended with the panel"
+    case $DESKTOP in
+    sway) desktop_waybar ;;
+    xfce)
+        desktop_spawn panel xfce4-panel
+        desktop_await desktop_bus_has org.kde.StatusNotifierWatcher &&
+            desktop_await desktop_selection_owned _NET_SYSTEM_TRAY_S0
+        ;;
+    esac || fail "$program did not start again"
+}
+if [ "$DESKTOP" != gnome-shell ]; then
+    restart_panel
+    await 10 registered || fail "the new watcher has no $service: '$reply'"
+    await 10 has_icon || fail "the item shows no icon on the new panel"
+    sleep 1  # what an XEmbed tray docks, it docks at once
+    desktop_supports xembed-tray && desktop_tray_icon_box >/dev/null &&
+        fail "an XEmbed icon shows beside the item on the new panel"
+    icon=$(icon_box) || fail "the icon left the new panel"
+    set -- $icon
+    icon_x=$(($1 + $3 / 2)) icon_y=$(($2 + $4 / 2))
+    say "after the panel restarted the icon shows at $1,$2 (${3}x$4)"
+fi
+
 choose 1
 for _ in $(seq 50); do kill -0 "$gadget" 2>/dev/null || break; sleep 0.1; done
 wait "$gadget"
