@@ -5,7 +5,8 @@
 # it opens from a click with the gadget's five items, and each item chosen
 # there runs its command, its check mark following; About opens the box and
 # Close ends the gadget, whose icon then leaves the panel. Where the host
-# calls Activate on a left click, the gadget's own menu opens.
+# calls Activate on a left click, the gadget's own menu opens. A panel that
+# restarts gets the item again.
 #   tray_status_desktops.sh gnome-shell|sway|xfce
 set -u
 source "$(dirname "$0")/desktops.sh"
@@ -248,10 +249,11 @@ if [ "$DESKTOP" != gnome-shell ]; then
     await 5 no_gadget_menu || fail "Escape left the gadget's menu open"
 fi
 
-# A panel that restarts (the watcher is the panel's): the item is registered
-# with the new one and shows again, and on Xfce, whose new panel brings an
-# XEmbed tray as well, the icon is not docked there too. Close is then chosen
-# from the new panel's menu.
+# A panel that restarts (the watcher is the panel's; on gnome-shell the
+# AppIndicator extension's, switched off and on as in Extensions): the item is
+# registered with the new one and shows again, and where the new panel brings
+# an XEmbed tray as well, the icon is not docked there too. Close is then
+# chosen from the new panel's menu.
 panel_pid() {  # the desktop's process running PROGRAM
     local pid
     for pid in "${DESKTOP_PIDS[@]}"; do
@@ -259,14 +261,24 @@ panel_pid() {  # the desktop's process running PROGRAM
     done
     return 1
 }
+extension() {  # enable or disable
+    desktop_gnome_eval "Main.extensionManager.${1}Extension('$GNOME_APPINDICATOR')" ||
+        fail "the shell did not $1 the AppIndicator extension"
+}
 restart_panel() {
     local program=waybar pid
     [ "$DESKTOP" = xfce ] && program=xfce4-panel
-    pid=$(panel_pid "$program") || fail "no $program runs"
-    desktop_end_pid "$pid" || fail "$program ignored TERM"
+    [ "$DESKTOP" = gnome-shell ] && program="the AppIndicator extension"
+    if [ "$DESKTOP" = gnome-shell ]; then
+        extension disable
+    else
+        pid=$(panel_pid "$program") || fail "no $program runs"
+        desktop_end_pid "$pid" || fail "$program ignored TERM"
+    fi
     await 10 eval '! desktop_bus_has org.kde.StatusNotifierWatcher' || fail "the watcher outlived $program"
     kill -0 "$gadget" 2>/dev/null || fail "the gadget ended with the panel"
     case $DESKTOP in
+    gnome-shell) extension enable && desktop_await desktop_bus_has org.kde.StatusNotifierWatcher ;;
     sway) desktop_waybar ;;
     xfce)
         desktop_spawn panel xfce4-panel
@@ -275,18 +287,16 @@ restart_panel() {
         ;;
     esac || fail "$program did not start again"
 }
-if [ "$DESKTOP" != gnome-shell ]; then
-    restart_panel
-    await 10 registered || fail "the new watcher has no $service: '$reply'"
-    await 10 has_icon || fail "the item shows no icon on the new panel"
-    sleep 1  # what an XEmbed tray docks, it docks at once
-    desktop_supports xembed-tray && desktop_tray_icon_box >/dev/null &&
-        fail "an XEmbed icon shows beside the item on the new panel"
-    icon=$(icon_box) || fail "the icon left the new panel"
-    set -- $icon
-    icon_x=$(($1 + $3 / 2)) icon_y=$(($2 + $4 / 2))
-    say "after the panel restarted the icon shows at $1,$2 (${3}x$4)"
-fi
+restart_panel
+await 10 registered || fail "the new watcher has no $service: '$reply'"
+await 10 has_icon || fail "the item shows no icon on the new panel"
+sleep 1  # what an XEmbed tray docks, it docks at once
+desktop_supports xembed-tray && desktop_tray_icon_box >/dev/null &&
+    fail "an XEmbed icon shows beside the item on the new panel"
+icon=$(icon_box) || fail "the icon left the new panel"
+set -- $icon
+icon_x=$(($1 + $3 / 2)) icon_y=$(($2 + $4 / 2))
+say "after the panel restarted the icon shows at $1,$2 (${3}x$4)"
 
 choose 1
 for _ in $(seq 50); do kill -0 "$gadget" 2>/dev/null || break; sleep 0.1; done
