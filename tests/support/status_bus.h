@@ -348,6 +348,17 @@ struct TestWatcher {
         ASSERT_GE(sd_bus_request_name(bus, SNI_WATCHER, 0), 0);
         testbuses.push_back(bus);
     }
+    // Forgets an item it has, as it were gone, and says so under NAME.
+    void Drop(const std::string &service, const std::string &name)
+    {
+        registered.erase(std::remove_if(registered.begin(), registered.end(),
+                                        [&](const Registration &r) { return r.service == service; }),
+                         registered.end());
+        ASSERT_GE(sd_bus_emit_signal(bus, "/StatusNotifierWatcher", SNI_WATCHER,
+                                     "StatusNotifierItemUnregistered", "s", name.c_str()),
+                  0);
+        sd_bus_flush(bus);
+    }
     // Goes, as a panel that ends: its name goes with its connection.
     void Stop()
     {

@@ -31,6 +31,9 @@ static const uint64_t CALL_TIMEOUT_USEC = 5000000;
 // How long an icon may go unshown while the bus has not said whether there
 // is a watcher; then the front end shows it meanwhile.
 static const uint64_t ANSWER_WAIT_MS = 2000;
+// How often an item the watcher drops while it lives registers again before
+// it takes the drop as a refusal, each time the watcher comes.
+static const int REREGISTRATIONS = 3;
 // The sizes notification areas choose from.
 static const int PIXMAP_SIZES[] = {16, 22, 24, 32, 48, 64};
 
@@ -42,6 +45,7 @@ struct StatusItem {
     std::string name;
     bool answered;  // the bus said whether a watcher is there
     bool stopped;   // the icon is gone; the item waits for its connection to close
+    int reregistered;  // since the watcher came, after it dropped the item
     std::vector<std::vector<uint8_t>> pixmaps;  // ARGB32, network byte order, by PIXMAP_SIZES
 };
 
@@ -84,6 +88,7 @@ static void Register(StatusItem *item)
 static void WatcherIs(StatusItem *item, bool there)
 {
     item->answered = true;
+    item->reregistered = 0;
     SetBusDeadline(item->connection, 0);
     if (there)
         Register(item);
@@ -103,6 +108,28 @@ static int OnOwnerChanged(sd_bus_message *signal, void *userdata, sd_bus_error *
     if (sd_bus_message_read(signal, "sss", &name, &before, &after) >= 0 &&
         strcmp(name, WATCHER) == 0)
         WatcherIs((StatusItem *)userdata, after[0] != 0);
+    return 0;
+}
+
+// A watcher may drop an item that lives: GNOME's AppIndicator extension
+// does when a race of its own spoils its first reading of the item (about
+// one time in five when it is switched on again). The item registers again;
+// one that keeps being dropped is taken as refused. Watchers name an item
+// as it registered or followed by its object path.
+static int OnUnregistered(sd_bus_message *signal, void *userdata, sd_bus_error *)
+{
+    StatusItem *item = (StatusItem *)userdata;
+    const char *service;
+    if (item->stopped || sd_bus_message_read(signal, "s", &service) < 0)
+        return 0;
+    const size_t length = item->name.size();
+    if (strncmp(service, item->name.c_str(), length) != 0 ||
+        (service[length] != 0 && strcmp(service + length, ITEM_PATH) != 0))
+        return 0;
+    if (item->reregistered++ < REREGISTRATIONS)
+        Register(item);
+    else
+        ShowOnFrontEnd(item, true);
     return 0;
 }
 
@@ -310,16 +337,21 @@ static const sd_bus_vtable ITEM_VTABLE[] = {
 static bool Serve(StatusItem *item)
 {
     sd_bus *bus = BusOf(item->connection);
-    char match[200];
+    char match[200], dropped[200];
     snprintf(match, sizeof match,
              "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
              "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='%s'",
              WATCHER);
+    snprintf(dropped, sizeof dropped,
+             "type='signal',sender='%s',path='%s',interface='%s',"
+             "member='StatusNotifierItemUnregistered'",
+             WATCHER, WATCHER_PATH, WATCHER);
     return sd_bus_add_object_vtable(bus, nullptr, ITEM_PATH, ITEM_INTERFACE, ITEM_VTABLE, item) >=
                0 &&
            (item->menu = ExportDbusMenu(bus, item->icon->owner, item->icon->id)) &&
            sd_bus_request_name_async(bus, nullptr, item->name.c_str(), 0, nullptr, nullptr) >= 0 &&
            sd_bus_add_match_async(bus, nullptr, match, OnOwnerChanged, nullptr, item) >= 0 &&
+           sd_bus_add_match_async(bus, nullptr, dropped, OnUnregistered, nullptr, item) >= 0 &&
            sd_bus_call_method_async(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                     "org.freedesktop.DBus", "GetNameOwner", OnWatcherOwner, item,
                                     "s", WATCHER) >= 0;
@@ -327,7 +359,7 @@ static bool Serve(StatusItem *item)
 
 StatusItem *StartStatusItem(const HostTrayIcon *icon)
 {
-    StatusItem *item = new StatusItem{icon, nullptr, nullptr, nullptr, {}, false, false, {}};
+    StatusItem *item = new StatusItem{icon, nullptr, nullptr, nullptr, {}, false, false, 0, {}};
     item->connection = OpenSessionBus(BusClient{item, BusLost, AnswerLate, BusClosed});
     if (!item->connection) {
         delete item;

@@ -138,6 +138,35 @@ TEST_F(StatusItems, TheIconFollowsAWatcherThatComesGoesAndComesBack)
     EXPECT_TRUE(host.ItemProperties(service).count("Menu"));
 }
 
+// GNOME's AppIndicator extension drops an item it fails to read; other
+// items' drops are not the icon's business.
+TEST_F(StatusItems, AnItemTheWatcherDropsRegistersAgainAFewTimesThenDocks)
+{
+    const std::string service = AddRegistered();
+    watcher.Drop("someone else's", "org.kde.StatusNotifierItem-1-1");
+    watcher.Drop("someone else's", service + "-2");
+    ServeFor(200);
+    ASSERT_EQ(watcher.registered.size(), 1u) << "not registered again for another item";
+    // Watchers name the item as it registered, or with its object path.
+    for (const std::string &said : {service, service + "/StatusNotifierItem", service}) {
+        watcher.Drop(service, said);
+        ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; }))
+            << "no registration again after the drop as " << said;
+        EXPECT_FALSE(InFrontEndTray());
+    }
+    watcher.Drop(service, service);
+    EXPECT_TRUE(ServeUntil([&] { return Docked(); })) << "dropped again and again: refused";
+    EXPECT_TRUE(watcher.registered.empty());
+
+    // A watcher that comes again gets the item again, and as many drops.
+    watcher.Stop();
+    watcher.Start(bus.address);
+    ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; }));
+    EXPECT_FALSE(InFrontEndTray());
+    watcher.Drop(service, service);
+    EXPECT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; }));
+}
+
 TEST_F(StatusItems, AWatcherThatRefusesTheItemLeavesTheIconToTheFrontEnd)
 {
     watcher.refuses = true;
