@@ -32,8 +32,8 @@ require_packages() {
 }
 
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxext-dev
-    libxrandr-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev
-    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth tzdata mount)
+    libxrandr-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev libsystemd-dev
+    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth tzdata mount dbus-daemon)
 DESKTOP_PACKAGES=(openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick trayer tint2 bspwm
     xserver-xephyr)
 # The desktops of tests/e2e/desktops.sh (GNOME Shell and mutter, KWin, sway
@@ -64,9 +64,22 @@ configure_windows() {
         configure_tree build-win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-x86_64.cmake"
 }
 
+# Programs started for tests meet no session bus but one a test starts
+# (start_private_bus): a desktop's own notification area would take the
+# gadget's icon. sd-bus falls back to XDG_RUNTIME_DIR/bus, so that goes too.
+RUNTIME_DIR=
+leave_session_bus() {
+    unset DBUS_SESSION_BUS_ADDRESS
+    if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -z "$RUNTIME_DIR" ]; then
+        RUNTIME_DIR=$(mktemp -d /tmp/daywane-runtime-XXXXXX)
+        export XDG_RUNTIME_DIR=$RUNTIME_DIR
+    fi
+}
+
 # Starts Xvfb on a free display number and exports DISPLAY.
 XVFB_PID=
 start_private_display() {
+    leave_session_bus
     local n
     for n in $(seq 71 150); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
@@ -96,6 +109,8 @@ start_private_display() {
 stop_private_display() {
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=
+    [ -n "$RUNTIME_DIR" ] && rm -rf "$RUNTIME_DIR"
+    RUNTIME_DIR=
 }
 
 stop_wine() {
@@ -104,6 +119,34 @@ stop_wine() {
         [ -d "$dir/wineprefix" ] && WINEPREFIX="$dir/wineprefix" wineserver -k 2>/dev/null
     done
     return 0
+}
+
+# A session bus of our own (dbus-daemon with no services to start), for tests
+# of notification areas that live on it: exports DBUS_SESSION_BUS_ADDRESS.
+BUS_PID= BUS_DIR=
+start_private_bus() {
+    BUS_DIR=$(mktemp -d)
+    cat >"$BUS_DIR/bus.conf" <<CONF
+<busconfig><type>session</type><listen>unix:path=$BUS_DIR/bus</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+CONF
+    dbus-daemon --config-file="$BUS_DIR/bus.conf" --nofork --print-address=3 \
+        3>"$BUS_DIR/address" 2>"$BUS_DIR/bus.log" &
+    BUS_PID=$!
+    local tries
+    for tries in $(seq 50); do
+        [ -s "$BUS_DIR/address" ] && break
+        sleep 0.1
+    done
+    [ -s "$BUS_DIR/address" ] || { echo "dbus-daemon did not start" >&2; return 1; }
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$BUS_DIR/bus"
+}
+
+stop_private_bus() {
+    [ -n "$BUS_PID" ] && kill "$BUS_PID" 2>/dev/null && wait "$BUS_PID" 2>/dev/null
+    [ -n "$BUS_DIR" ] && rm -rf "$BUS_DIR"
+    BUS_PID= BUS_DIR=
 }
 
 # A window manager on the private display, for tests of a real desktop.

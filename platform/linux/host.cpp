@@ -35,9 +35,14 @@ static void NoPointer(POINT *point)
 
 static void WaitForSessionEnd(int64_t timeoutMs)
 {
-    if (!SessionEndSignalled() && timeoutMs != 0) {
-        pollfd signal{SessionEndSignalFd(), POLLIN, 0};
-        poll(&signal, 1, timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs));
+    if (!SessionEndSignalled()) {
+        static std::vector<pollfd> watched;
+        watched.assign({{SessionEndSignalFd(), POLLIN, 0}});
+        CoreDescriptors(&watched, &timeoutMs);
+        if (timeoutMs != 0 || watched.size() > 1)
+            poll(watched.data(), watched.size(),
+                 timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs));
+        CoreDescriptorsReady(watched.data() + 1, watched.size() - 1);
     }
     if (SessionEndSignalled())
         HostEndSession();
@@ -54,6 +59,13 @@ static bool NoTray(HostTrayIcon *)
 }
 
 static void IgnoreTrayIcon(HostTrayIcon *) {}
+
+static uint32_t NoWindowId(HostWindow *)
+{
+    return 0;
+}
+
+static void SameCoordinates(POINT *) {}
 
 static const Host NO_DISPLAY = {
     .now = SystemMonotonicMs,
@@ -75,6 +87,8 @@ static const Host NO_DISPLAY = {
     .uiScale = UnscaledUi,
     .addTrayIcon = NoTray,
     .removeTrayIcon = IgnoreTrayIcon,
+    .windowId = NoWindowId,
+    .desktopToScreen = SameCoordinates,
 };
 
 static const Host *host = &NO_DISPLAY;

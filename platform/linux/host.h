@@ -8,6 +8,7 @@
 #include "platform/linux/api/win32_user.h"
 
 #include <cstdint>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ struct Host {
     // The tray: false when there is none to dock into.
     bool (*addTrayIcon)(HostTrayIcon *icon);
     void (*removeTrayIcon)(HostTrayIcon *icon);
+    // For notification areas on the session bus, which know windows and
+    // places as the rest of the desktop does: a window's number on the
+    // display (0 if none), and a point of the whole desktop (the root
+    // window's coordinates on X) in screen coordinates.
+    uint32_t (*windowId)(HostWindow *window);
+    void (*desktopToScreen)(POINT *point);
 };
 
 // ---- What a front end may call in the core --------------------------------
@@ -88,6 +95,19 @@ struct Host {
 const Host *CurrentHost();
 void UseHost(const Host *host);      // windows of another front end must not exist then
 void ResetWindowManager();           // destroys every window, class, timer and message
+
+// The core's own descriptors (its session bus connections), which every
+// front end's wait polls beside its own: CoreDescriptors appends them to
+// fds and lowers *timeoutMs (negative: no limit yet) to when the core must
+// run even if nothing comes; after the poll, with or without anything
+// ready, CoreDescriptorsReady runs what is due. It may post messages and
+// send them to windows. A vector kept from wait to wait allocates nothing.
+void CoreDescriptors(std::vector<pollfd> *fds, int64_t *timeoutMs);
+void CoreDescriptorsReady(const pollfd *fds, size_t count);
+// The session bus that notification-area icons use: null for the session's
+// own (DBUS_SESSION_BUS_ADDRESS), "" for none, or an address. Icons added
+// later use it.
+void ChooseSessionBus(const char *address);
 
 // The clock: the system's, for front ends on a real display.
 uint64_t SystemMonotonicMs();

@@ -19,6 +19,8 @@ protected:
     uint32_t objectsBefore = 0;
     // Monitors other than one the size of the screen, for the next Start.
     std::vector<HeadlessMonitor> monitors;
+    // A session bus for the next Start (the gadget has none otherwise).
+    std::string busAddress;
 
     void Start(const char *contents = nullptr, uint64_t tickCount = 1000, int screenWidth = 1280,
                int screenHeight = 1024)
@@ -26,6 +28,8 @@ protected:
         HeadlessStart(screenWidth, screenHeight);
         if (!monitors.empty())
             HeadlessSetMonitors(monitors);
+        if (!busAddress.empty())
+            HeadlessUseSessionBus(busAddress.c_str());
         HeadlessSetTickCount(tickCount);
         SYSTEMTIME noon{};
         noon.wYear = 2026;

@@ -103,9 +103,10 @@ desktop_input "key Escape" || fail "input failed"
 desktop_wait 3 no_menu || fail "Escape did not close the menu: $(menus)"
 say "a right click opens the menu at the pointer; Escape closes it"
 
-# The tray icon, where the desktop has a notification area the gadget
-# speaks to (XEmbed).
-if desktop_supports xembed-tray; then
+# The tray icon, where the desktop has an XEmbed notification area and none
+# that shows StatusNotifierItems: where it has one, the icon is an item
+# (tests/e2e/tray_status_desktops.sh).
+if desktop_supports xembed-tray && ! desktop_supports sni-tray; then
     desktop_wait 10 desktop_tray_icon_box || fail "no tray icon appeared"
     icon=$(desktop_tray_icon_box)
     # Drawn: its place on the screen is not of one colour.
@@ -121,7 +122,7 @@ if desktop_supports xembed-tray; then
     fi
     say "its tray icon is at $icon (x y w h)"
 else
-    say "$DESKTOP has no XEmbed notification area: no tray icon checked"
+    say "$DESKTOP has no XEmbed-only notification area: no XEmbed icon checked"
 fi
 
 # Closed as a user closes a window: status 0, and what X showed is stored.

@@ -149,8 +149,9 @@ choose_by_key m
 tail -1 "$work/out.txt" | grep -qx "Command: 3, 0" || fail "the mnemonic m gave $(tail -1 "$work/out.txt")"
 say "keys reach the menu: Down x4 + Enter and the mnemonic m both switch the centiseconds"
 
-# From the tray icon: the menu opens at the icon.
-if desktop_supports xembed-tray; then
+# From the XEmbed tray icon: the menu opens at the icon. Where the desktop
+# shows StatusNotifierItems the icon is one (tests/e2e/tray_status_desktops.sh).
+if desktop_supports xembed-tray && ! desktop_supports sni-tray; then
     desktop_wait 10 desktop_tray_icon_box || fail "no tray icon appeared"
     read -r ix iy iw ih <<<"$(desktop_tray_icon_box)"
     cx=$((ix + iw / 2)) cy=$((iy + ih / 2))
@@ -163,7 +164,7 @@ if desktop_supports xembed-tray; then
     close_by_escape "the icon's menu"
     say "a click on the tray icon opens the menu at the icon"
 else
-    say "$DESKTOP shows no XEmbed tray icon: the icon's menu is not checked"
+    say "$DESKTOP shows no XEmbed tray icon: the icon's menu is checked by tray_status_desktops.sh"
 fi
 
 # Stay on top, where the manager keeps such a state.

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The layers of the Linux platform stay apart: each folder includes only from
-# the folders below it (api, kernel, gdi, text, user, ui, in that order) and
+# the folders below it (api, kernel, dbus, gdi, text, user, ui, in that order) and
 # host.h; the front ends only their own files, the API and host.h; X11 only
 # in x11/ of all the gadget's source; app/ and render/ only the one API header, and render/ only the
 # state it shares with the shell. Arguments: test programs that must not
@@ -8,7 +8,7 @@
 set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$ROOT" || exit 1
-LAYERS=(api kernel gdi text user ui)
+LAYERS=(api kernel dbus gdi text user ui)
 failures=0
 fail() {
     echo "$1"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <poll.h>
 
 struct HeadlessRecord {
     HostWindow *window;
@@ -238,8 +239,23 @@ static void WaitForStep(int64_t timeoutMs)
     DeliverStep(next);
 }
 
+// The core's session bus connections are served at every wait, without
+// waiting: the virtual clock does not wait for real time. Tests that await
+// the bus poll it themselves (HeadlessServeBus).
+static void ServeCore(int realTimeoutMs)
+{
+    static std::vector<pollfd> fds;
+    fds.clear();
+    int64_t due = realTimeoutMs;
+    CoreDescriptors(&fds, &due);
+    if (!fds.empty() || due > 0)
+        poll(fds.data(), fds.size(), due < 0 || due > realTimeoutMs ? realTimeoutMs : (int)due);
+    CoreDescriptorsReady(fds.data(), fds.size());
+}
+
 static void Wait(int64_t timeoutMs)
 {
+    ServeCore(0);
     // As the X11 front end's wait: a session-end signal or the lost display.
     if (SessionEndSignalled() || (displaylost && !lossdelivered)) {
         lossdelivered = displaylost;
@@ -268,6 +284,17 @@ static void Wait(int64_t timeoutMs)
     AdvanceClock((uint64_t)timeoutMs);
 }
 
+// A number of its own for each window, as a display gives.
+static uint32_t WindowId(HostWindow *window)
+{
+    return (uint32_t)(uintptr_t)window->hwnd;
+}
+
+static void DesktopToScreen(POINT *point)
+{
+    (void)point;  // the virtual desktop is the screen
+}
+
 static const Host HEADLESS = {
     .now = Now,
     .systemTime = SystemTime,
@@ -288,12 +315,15 @@ static const Host HEADLESS = {
     .uiScale = UiScale,
     .addTrayIcon = HeadlessAddTrayIcon,
     .removeTrayIcon = HeadlessRemoveTrayIcon,
+    .windowId = WindowId,
+    .desktopToScreen = DesktopToScreen,
 };
 
 void HeadlessReset()
 {
     ResetWindowManager();
     ResetHeadlessShell();
+    ChooseSessionBus("");
     records.clear();
     ticks = 0;
     utcms = UtcFromLocal(MsOf(SYSTEMTIME{2000, 1, 6, 1, 0, 0, 0, 0}));
@@ -488,4 +518,14 @@ void HeadlessSetMonitors(const std::vector<HeadlessMonitor> &list)
 void HeadlessLoseDisplay()
 {
     displaylost = true;
+}
+
+void HeadlessUseSessionBus(const char *address)
+{
+    ChooseSessionBus(address ? address : "");
+}
+
+void HeadlessServeBus(int realMs)
+{
+    ServeCore(realMs);
 }

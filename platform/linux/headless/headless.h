@@ -171,3 +171,11 @@ HeadlessTrayIconState HeadlessTrayIcon(HWND owner, UINT id);
 // A button or a move on a docked icon, with the pointer at its centre:
 // WM_MOUSEMOVE or a WM_*BUTTONDOWN / WM_*BUTTONUP.
 void HeadlessTrayMouse(HWND owner, UINT id, UINT message);
+
+// The session bus that notification-area icons added from now on use: an
+// address (a private bus the test started), or null for none, as after
+// HeadlessStart and HeadlessReset: tests never reach the session's own bus.
+// Waits serve the connections without waiting; HeadlessServeBus waits up
+// to realMs of real time for them and runs what came.
+void HeadlessUseSessionBus(const char *address);
+void HeadlessServeBus(int realMs);

@@ -1,5 +1,6 @@
 // Popup menus: the items, their texts and states. Showing a menu on the
 // screen is the menu window's work (TrackPopupMenu).
+#include "platform/linux/ui/dbus_menu.h"
 #include "platform/linux/ui/menu.h"
 
 #include <unordered_set>
@@ -30,6 +31,7 @@ BOOL DestroyMenu(HMENU handle)
         return FALSE;
     LiveMenus().erase(menu);
     delete menu;
+    DbusMenusChanged(handle);
     return TRUE;
 }
 
@@ -47,6 +49,7 @@ BOOL InsertMenuW(HMENU handle, UINT position, UINT flags, UINT_PTR id, LPCWSTR t
         menu->items.push_back(item);
     else
         menu->items.insert(menu->items.begin() + position, item);
+    DbusMenusChanged(handle);
     return TRUE;
 }
 
@@ -72,6 +75,7 @@ BOOL SetMenuItemInfoA(HMENU handle, UINT item, BOOL byPosition, const MENUITEMIN
         found->state = info->fState;
     if (info->fMask & MIIM_ID)
         found->id = info->wID;
+    DbusMenusChanged(handle);
     return TRUE;
 }
 

@@ -1,9 +1,14 @@
-// Shell_NotifyIconA: icons in the notification area, which a front end docks
-// (false when there is no notification area). Buttons and moves on an icon
-// come back to the owner as its callback message, posted, with the icon's id
-// in wParam and the mouse message in lParam; a second press soon enough and
-// close enough to the first is the double click.
+// Shell_NotifyIconA: icons in the notification area. Where the session bus
+// has a watcher of StatusNotifierItems, the icon is one of those
+// (status_item.cpp); otherwise a front end docks it (false when there is no
+// notification area). Buttons and moves on an icon come back to the owner as
+// its callback message, posted, with the icon's id in wParam and the mouse
+// message in lParam; a second press soon enough and close enough to the
+// first is the double click.
 #include "platform/linux/host.h"
+#include "platform/linux/ui/menu_window.h"
+#include "platform/linux/ui/status_item.h"
+#include "platform/linux/ui/tray_icon.h"
 #include "platform/linux/user/window_object.h"
 
 #include <cstdlib>
@@ -26,6 +31,8 @@ struct TrayIcon {
     POINT lastPressAt;
     bool moved;
     POINT lastMove;
+    StatusItem *item;  // null: the front end alone shows the icon
+    bool onFrontEnd;
 };
 
 static std::vector<std::unique_ptr<TrayIcon>> icons;
@@ -53,10 +60,27 @@ static BOOL Add(const NOTIFYICONDATAA &record, size_t tipSize)
     icon->host.tip = icon->tip.c_str();
     icon->notifies = (record.uFlags & NIF_MESSAGE) != 0;
     icon->callback = record.uCallbackMessage;
-    if (!CurrentHost()->addTrayIcon(&icon->host))
-        return FALSE;
+    TrayIcon *added = icon.get();
     icons.push_back(std::move(icon));
+    added->item = StartStatusItem(&added->host);
+    if (added->item)
+        return TRUE;  // shown where the session bus says, once it has
+    if (!CurrentHost()->addTrayIcon(&added->host)) {
+        icons.pop_back();
+        return FALSE;
+    }
+    added->onFrontEnd = true;
     return TRUE;
+}
+
+static void Remove(TrayIcon *icon)
+{
+    if (icon->item)
+        StopStatusItem(icon->item);
+    icon->item = nullptr;
+    if (icon->onFrontEnd)
+        CurrentHost()->removeTrayIcon(&icon->host);
+    icon->onFrontEnd = false;
 }
 
 static BOOL Delete(HWND owner, UINT id)
@@ -64,8 +88,10 @@ static BOOL Delete(HWND owner, UINT id)
     for (auto it = icons.begin(); it != icons.end(); ++it) {
         if ((*it)->host.owner != owner || (*it)->host.id != id)
             continue;
-        CurrentHost()->removeTrayIcon(&(*it)->host);
+        // Out of the list first: what the removal runs finds it gone.
+        std::unique_ptr<TrayIcon> icon = std::move(*it);
         icons.erase(it);
+        Remove(icon.get());
         return TRUE;
     }
     return FALSE;
@@ -124,14 +150,65 @@ void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen)
     TrayIcon *icon = Find(owner, id);
     if (!icon)
         return;
+    ForgetReportedCursorPos();
     const UINT notification = Notification(icon, message, screen);
     if (notification && icon->notifies)
         PostMessageA(owner, icon->callback, id, (LPARAM)notification);
 }
 
+void ShowTrayIconOnFrontEnd(HWND owner, UINT id, bool shown)
+{
+    TrayIcon *icon = Find(owner, id);
+    if (!icon || icon->onFrontEnd == shown)
+        return;
+    if (shown)
+        icon->onFrontEnd = CurrentHost()->addTrayIcon(&icon->host);
+    else
+        CurrentHost()->removeTrayIcon(&icon->host);
+    icon->onFrontEnd = icon->onFrontEnd && shown;
+}
+
+// A notification area on the bus reports a whole click: it pairs with no
+// press before it.
+void TrayIconClicked(HWND owner, UINT id, UINT down, UINT up, POINT screen)
+{
+    TrayIcon *icon = Find(owner, id);
+    if (!icon || !icon->notifies)
+        return;
+    icon->lastPress = 0;
+    SetReportedCursorPos(screen);
+    PostMessageA(owner, icon->callback, id, (LPARAM)down);
+    PostMessageA(owner, icon->callback, id, (LPARAM)up);
+}
+
+struct Probe {
+    HWND owner;
+    UINT id;
+    UINT callback;
+};
+
+static void RunCallback(void *context)
+{
+    const Probe *probe = (const Probe *)context;
+    SendMessageA(probe->owner, probe->callback, probe->id, (LPARAM)WM_RBUTTONUP);
+}
+
+HMENU TrayIconMenu(HWND owner, UINT id)
+{
+    if (HMENU menu = MenuTrackedBy(owner))
+        return menu;
+    TrayIcon *icon = Find(owner, id);
+    if (!icon || !icon->notifies || !IsWindow(owner))
+        return nullptr;
+    Probe probe{owner, id, icon->callback};
+    return ProbeTrackedMenu(owner, RunCallback, &probe);
+}
+
 void ResetTrayIcons()
 {
-    for (auto &icon : icons)
-        CurrentHost()->removeTrayIcon(&icon->host);
+    std::vector<std::unique_ptr<TrayIcon>> removed = std::move(icons);
     icons.clear();
+    for (auto &icon : removed)
+        Remove(icon.get());
+    ForgetTrackedMenus();
 }

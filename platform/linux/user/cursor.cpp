@@ -17,6 +17,8 @@ static SystemCursor systemcursors[] = {
 
 static HCURSOR current;
 static HWND capture;
+static bool reported;  // a place for GetCursorPos that the display did not report
+static POINT reportedat;
 
 static int ShapeOf(HCURSOR cursor)
 {
@@ -99,11 +101,25 @@ void ReleaseCaptureOf(HWND hwnd)
     CurrentHost()->capturePointer(nullptr);
 }
 
+void SetReportedCursorPos(POINT screen)
+{
+    reported = true;
+    reportedat = screen;
+}
+
+void ForgetReportedCursorPos()
+{
+    reported = false;
+}
+
 BOOL GetCursorPos(LPPOINT point)
 {
     if (!point)
         return FALSE;
-    CurrentHost()->cursorPos(point);
+    if (reported)
+        *point = reportedat;
+    else
+        CurrentHost()->cursorPos(point);
     return TRUE;
 }
 
@@ -111,4 +127,5 @@ void ResetCursorState()
 {
     current = nullptr;
     capture = nullptr;
+    reported = false;
 }

@@ -102,6 +102,7 @@ void HostMouseInput(HWND hwnd, UINT message, int x, int y, WPARAM keys, int whee
     uint64_t now = NowMs();
     POINT screen{window->host.rect.left + x, window->host.rect.top + y};
     pointer = screen;
+    ForgetReportedCursorPos();
     InputEvent event{hwnd, message, keys, MAKELPARAM(x, y), (DWORD)now, screen, 0};
     if (message == WM_MOUSEWHEEL) {
         event.wParam = MAKEWPARAM(keys, wheelDelta);

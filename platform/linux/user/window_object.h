@@ -126,6 +126,12 @@ void MakeSurfaceOpaque(Window *window);
 // Cursor and capture.
 void ReleaseCaptureOf(HWND hwnd);
 void ResetCursorState();
+// Where a click that reached the layer by another way than the display
+// happened (a notification area on the session bus): GetCursorPos gives it
+// until the display next reports the pointer, which it may not know to be
+// there.
+void SetReportedCursorPos(POINT screen);
+void ForgetReportedCursorPos();
 // The cursor the system shows over a hit-test code.
 LPCSTR CursorForHit(int hit);
 

@@ -59,14 +59,18 @@ static void Wait(int64_t timeoutMs)
     if (DeliverQueued() > 0)
         timeoutMs = 0;
     if (!SessionEnds()) {
-        pollfd watched[2] = {{x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
-                             {SessionEndSignalFd(), POLLIN, 0}};
+        // The display, the signals, then the core's own (its session bus).
+        static std::vector<pollfd> watched;
+        watched.assign({{x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
+                        {SessionEndSignalFd(), POLLIN, 0}});
+        CoreDescriptors(&watched, &timeoutMs);
         int timeout = timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs);
         // The connection is read only when the server has sent something.
-        if (poll(watched, 2, timeout) > 0 && watched[0].revents && !x11.lost) {
+        if (poll(watched.data(), watched.size(), timeout) > 0 && watched[0].revents && !x11.lost) {
             XEventsQueued(x11.display, QueuedAfterReading);
             DeliverQueued();
         }
+        CoreDescriptorsReady(watched.data() + 2, watched.size() - 2);
     }
     if (SessionEnds()) {
         // What the server sent before the session ends is taken in first (a
@@ -79,6 +83,19 @@ static void Wait(int64_t timeoutMs)
         x11.lossDelivered = x11.lost;
         HostEndSession();
     }
+}
+
+static uint32_t WindowId(HostWindow *window)
+{
+    const X11Window *xw = (const X11Window *)window->native;
+    return xw ? (uint32_t)xw->window : 0;
+}
+
+// The layer's screen has the primary monitor's corner at 0, 0.
+static void DesktopToScreen(POINT *point)
+{
+    point->x -= x11.primary.left;
+    point->y -= x11.primary.top;
 }
 
 static const Host X11_HOST = {
@@ -101,6 +118,8 @@ static const Host X11_HOST = {
     .uiScale = X11UiScale,
     .addTrayIcon = AddX11TrayIcon,
     .removeTrayIcon = RemoveX11TrayIcon,
+    .windowId = WindowId,
+    .desktopToScreen = DesktopToScreen,
 };
 
 bool OpenX11Host(std::string *failure)

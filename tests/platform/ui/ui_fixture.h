@@ -28,12 +28,19 @@ inline std::vector<Notice> notices;
 inline bool trackreturned;
 inline int timerticks, paints;
 inline std::function<void(HWND)> ontimer;
+// Called for the icon's callback message after it is noted, as a program's
+// handler would be.
+inline std::function<void(HWND, WPARAM, LPARAM)> onnotify;
 
 inline LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_COMMAND:
     case WM_TESTNOTIFY:
+        notices.push_back(Notice{msg, wParam, lParam, HeadlessMenu().open, trackreturned});
+        if (onnotify)
+            onnotify(hwnd, wParam, lParam);
+        return 0;
+    case WM_COMMAND:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_KEYDOWN:
@@ -71,6 +78,7 @@ protected:
         trackreturned = false;
         timerticks = paints = 0;
         ontimer = nullptr;
+        onnotify = nullptr;
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = OwnerProc;
@@ -94,6 +102,7 @@ protected:
     {
         DestroyMenu(menu);
         ontimer = nullptr;
+        onnotify = nullptr;
         HeadlessReset();
     }
     // Opens the menu; at its first wait, input brings what the case does.

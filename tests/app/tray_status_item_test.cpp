@@ -1,0 +1,239 @@
+// The gadget's icon where the session bus has a notification area: its
+// item, the gadget's own menu opened from the host's clicks, and the menu
+// exported beside it, whose items run the commands and whose check marks
+// follow them.
+#include "tests/app/gadget_fixture.h"
+#include "tests/support/menu_input.h"
+#include "tests/support/status_bus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class GadgetOnBus : public Gadget {
+protected:
+    PrivateBus bus;
+    TestWatcher watcher;
+    TestHost host;
+    std::string service;
+    int menusOpened = 0;
+    HeadlessMenuState opened;
+    HeadlessMessageBoxState box;
+
+    void SetUp() override
+    {
+        if (!PrivateBus::Installed())
+            GTEST_SKIP() << "dbus-daemon is not installed (Debian: dbus-daemon)";
+        ASSERT_TRUE(bus.Start());
+        busAddress = bus.address;
+        watcher.Start(bus.address);
+        host.Start(bus.address);
+    }
+    void TearDown() override
+    {
+        HeadlessSetModalHandler(nullptr);
+        watcher.Stop();
+        Gadget::TearDown();
+    }
+    void StartRegistered(const char *settings = nullptr)
+    {
+        Start(settings);
+        ASSERT_TRUE(ServeUntil([&] { return !watcher.registered.empty(); }));
+        service = watcher.registered.back().service;
+    }
+    // Menus that open are noted and closed by Escape; message boxes are
+    // noted and closed by Enter.
+    void AnswerModals()
+    {
+        HeadlessSetModalHandler([this] {
+            HeadlessMenuState menu = HeadlessMenu();
+            HeadlessMessageBoxState b = HeadlessMessageBox();
+            if (menu.open) {
+                menusOpened++;
+                opened = menu;
+                HeadlessKey(menu.hwnd, true, VK_ESCAPE);
+            } else if (b.open) {
+                box = b;
+                HeadlessKey(b.hwnd, true, VK_RETURN);
+            }
+        });
+    }
+    std::vector<bool> Checks()
+    {
+        std::vector<bool> checks;
+        for (const MenuNode &item : host.Layout(service).children)
+            checks.push_back(item.Checked());
+        return checks;
+    }
+    // Clicks an exported item and waits for its command's trace.
+    std::string Choose(int32_t item)
+    {
+        testing::internal::CaptureStdout();
+        std::string error = host.Click(service, item);
+        ServeFor(30);
+        trace = testing::internal::GetCapturedStdout();
+        return error;
+    }
+};
+
+std::string Utf8(const char *shiftJis)
+{
+    WCHAR wide[64];
+    int n = MultiByteToWideChar(932, 0, shiftJis, -1, wide, 64);
+    std::string out;
+    for (int i = 0; i + 1 < n; i++) {
+        const uint32_t c = wide[i];
+        if (c < 0x80) {
+            out += (char)c;
+        } else if (c < 0x800) {
+            out += (char)(0xC0 | (c >> 6));
+            out += (char)(0x80 | (c & 0x3F));
+        } else {
+            out += (char)(0xE0 | (c >> 12));
+            out += (char)(0x80 | ((c >> 6) & 0x3F));
+            out += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+TEST_F(GadgetOnBus, TheIconIsAnItemAndNotAnXEmbedIconAndGoesWithTheGadget)
+{
+    StartRegistered();
+    ServeFor(50);
+    EXPECT_FALSE(HeadlessTrayIcon(hwndmain, NIID_MAIN).added);
+    Properties p = host.ItemProperties(service);
+    EXPECT_EQ(p["Title"], Value(std::string("Daywane")));
+    EXPECT_EQ(p["Id"], Value(std::string("app_tests")));
+    EXPECT_EQ(p["Menu"], Value(std::string("/MenuBar")));
+    Close();
+    EXPECT_TRUE(ServeUntil([&] { return !host.Owned(service); }));
+}
+
+// Hosts that draw no menu of their own call Activate or ContextMenu where
+// the user clicked (a top bar, a bottom panel): the gadget's menu opens
+// there, kept on the screen.
+TEST_F(GadgetOnBus, ActivateAndContextMenuOpenTheGadgetsMenuWhereTheHostClicked)
+{
+    struct Case {
+        const char *method;
+        POINT at;
+        bool bottomRight;  // too near the corner: moved onto the screen
+    } cases[] = {
+        {"Activate", {600, 0}, false},
+        {"ContextMenu", {600, 0}, false},
+        {"Activate", {1270, 1020}, true},
+        {"ContextMenu", {1270, 1020}, true},
+    };
+    StartRegistered();
+    AnswerModals();
+    for (const Case &c : cases) {
+        menusOpened = 0;
+        const unsigned raises = HeadlessWindow(hwndmain).raises;
+        EXPECT_EQ(host.ItemAt(service, c.method, c.at.x, c.at.y), "") << c.method;
+        ASSERT_TRUE(ServeUntil([&] { return menusOpened == 1; })) << c.method;
+        EXPECT_GT(HeadlessWindow(hwndmain).raises, raises) << "raised on the press, as from the icon";
+        ASSERT_EQ(opened.items.size(), 5u);
+        if (c.bottomRight) {
+            EXPECT_EQ(opened.rect.right, 1280) << c.method;
+            EXPECT_EQ(opened.rect.bottom, 1024) << c.method;
+        } else {
+            EXPECT_EQ(opened.rect.left, c.at.x) << c.method;
+            EXPECT_EQ(opened.rect.top, c.at.y) << c.method;
+        }
+    }
+}
+
+// Hosts that draw the menu themselves show the gadget's five items; each
+// command's check mark is there for the next time it opens.
+TEST_F(GadgetOnBus, TheExportedMenuIsTheGadgetsAndItsChecksFollowEachCommand)
+{
+    StartRegistered();
+    AnswerModals();
+    const unsigned raises = HeadlessWindow(hwndmain).raises;
+    MenuNode root = host.Layout(service);
+    ASSERT_EQ(root.children.size(), 5u);
+    const char *mnemonics[] = {"(_C)", "(_S)", "(_T)", "(_M)", "(_A)..."};
+    for (UINT id = 0; id < 5; id++) {
+        std::string expected = Utf8(MenuItemText(id));
+        expected.replace(expected.find('&'), 1, "_");
+        EXPECT_EQ(root.children[id].Text("label"), expected) << id;
+        EXPECT_NE(expected.find(mnemonics[id]), std::string::npos);
+    }
+    EXPECT_EQ(menusOpened, 0) << "learning the menu shows none";
+    EXPECT_EQ(HeadlessWindow(hwndmain).raises, raises) << "nor raises the gadget";
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, false, false, true, false}));
+
+    EXPECT_EQ(Choose(2), "");  // stay on top
+    EXPECT_EQ(trace, "Command: 1, 0\n");
+    EXPECT_TRUE(HeadlessWindow(hwndmain).topmost);
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, true, false, true, false}));
+    EXPECT_EQ(Choose(4), "");  // centiseconds
+    EXPECT_EQ(trace, "Command: 3, 0\n");
+    EXPECT_FALSE(milliseconds);
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, true, false, false, false}));
+
+    // Translucent: checked at once; when switched off, checked until the
+    // fade back ends, as in the gadget's own menu.
+    host.itemUpdates.clear();
+    EXPECT_EQ(Choose(3), "");
+    EXPECT_TRUE(transparent);
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, true, true, false, false}));
+    Ticks(80);
+    EXPECT_EQ(Choose(3), "");
+    EXPECT_EQ(alphatarget, 255);
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, true, true, false, false}));
+    Ticks(80);
+    EXPECT_FALSE(transparent);
+    ASSERT_TRUE(ServeUntil([&] { return host.itemUpdates.size() >= 2; }));
+    EXPECT_EQ(host.itemUpdates.back().first, 3);
+    EXPECT_EQ(ValueText(host.itemUpdates.back().second["toggle-state"]), "0")
+        << "told when the fade ended";
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_EQ(menusOpened, 0);
+
+    // Another start, with the settings just saved: the menu shows them.
+    Close();
+    watcher.registered.clear();
+    StartRegistered();
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, true, false, false, false}));
+}
+
+TEST_F(GadgetOnBus, AboutAndCloseFromTheExportedMenu)
+{
+    StartRegistered();
+    AnswerModals();
+    host.Layout(service);
+    EXPECT_EQ(Choose(5), "");
+    EXPECT_EQ(trace, "Command: 4, 0\n");
+    ASSERT_TRUE(ServeUntil([&] { return box.open; }));
+    EXPECT_EQ(box.caption, "Daywane");
+    EXPECT_EQ(box.owner, hwndmain);
+
+    HWND gadget = hwndmain;
+    EXPECT_EQ(Choose(1), "");
+    EXPECT_EQ(trace, "Command: 0, 0\n");
+    EXPECT_FALSE(IsWindow(gadget));
+    EXPECT_TRUE(ServeUntil([&] { return !host.Owned(service); })) << "the item goes with it";
+    EXPECT_NE(SettingsText().find("milliseconds=1"), std::string::npos) << "saved as a close does";
+    hwndmain = nullptr;
+}
+
+// No notification area on the bus: the XEmbed icon and its clicks, as ever.
+TEST_F(GadgetOnBus, WithoutAWatcherTheIconDocksAndItsClicksOpenTheMenu)
+{
+    watcher.Stop();
+    Start();
+    ASSERT_TRUE(ServeUntil([&] { return HeadlessTrayIcon(hwndmain, NIID_MAIN).docked; }));
+    AnswerModals();
+    HeadlessTrayMouse(hwndmain, NIID_MAIN, WM_RBUTTONDOWN);
+    HeadlessTrayMouse(hwndmain, NIID_MAIN, WM_RBUTTONUP);
+    HeadlessPumpFor(1);
+    EXPECT_EQ(menusOpened, 1);
+    EXPECT_EQ(opened.rect.right, 1280) << "at the icon in the corner";
+}
+
+}  // namespace

@@ -1,0 +1,721 @@
+// Notification-area icons on a session bus with a StatusNotifierWatcher: the
+// item's registration and the watcher coming and going, the front end's
+// tray in between and never both, the item's properties, clicks reported
+// by the bus, and the menu exported beside it.
+#include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/status_bus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+NOTIFYICONDATAA Record(HWND owner, const char *tip = "tip text")
+{
+    NOTIFYICONDATAA record{};
+    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    record.hWnd = owner;
+    record.uID = TRAY_ID;
+    record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    record.uCallbackMessage = WM_TESTNOTIFY;
+    record.hIcon = LoadIconA(nullptr, IDI_WINLOGO);
+    snprintf(record.szTip, 64, "%s", tip);
+    return record;
+}
+
+class StatusItems : public ShellUi {
+protected:
+    PrivateBus bus;
+    TestWatcher watcher;
+    TestHost host;
+
+    void SetUp() override
+    {
+        ShellUi::SetUp();
+        if (!PrivateBus::Installed())
+            GTEST_SKIP() << "dbus-daemon is not installed (Debian: dbus-daemon)";
+        ASSERT_TRUE(bus.Start());
+        HeadlessUseSessionBus(bus.address.c_str());
+        host.Start(bus.address);
+    }
+    void TearDown() override
+    {
+        watcher.Stop();
+        ShellUi::TearDown();
+    }
+    bool InFrontEndTray() { return HeadlessTrayIcon(owner, TRAY_ID).added; }
+    bool Docked() { return HeadlessTrayIcon(owner, TRAY_ID).docked; }
+    // Adds the icon with the watcher there and waits for its registration.
+    std::string AddRegistered(const char *tip = "tip text")
+    {
+        if (!watcher.bus)
+            watcher.Start(bus.address);
+        const size_t before = watcher.registered.size();
+        NOTIFYICONDATAA record = Record(owner, tip);
+        EXPECT_TRUE(Shell_NotifyIconA(NIM_ADD, &record));
+        EXPECT_TRUE(ServeUntil([&] { return watcher.registered.size() > before; }));
+        return watcher.registered.empty() ? "" : watcher.registered.back().service;
+    }
+    void Delete()
+    {
+        NOTIFYICONDATAA record = Record(owner);
+        EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &record));
+    }
+};
+
+TEST_F(StatusItems, WithAWatcherTheIconIsAnItemOfItsOwnNameAndNotInTheFrontEndsTray)
+{
+    const std::string service = AddRegistered();
+    const std::string prefix = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-";
+    EXPECT_EQ(service.rfind(prefix, 0), 0u) << service;
+    EXPECT_GT(service.size(), prefix.size()) << "a number for the icon after the pid";
+    EXPECT_TRUE(host.Owned(service));
+    ServeFor(100);
+    EXPECT_FALSE(InFrontEndTray()) << "one icon, shown once";
+    EXPECT_EQ(watcher.registered.size(), 1u);
+
+    Delete();
+    EXPECT_TRUE(ServeUntil([&] { return !host.Owned(service); })) << "the watcher drops it";
+    EXPECT_FALSE(InFrontEndTray());
+}
+
+// A program may have many icons; each is an item on a connection of its own.
+TEST_F(StatusItems, EveryIconIsAnItemOfItsOwn)
+{
+    watcher.Start(bus.address);
+    const UINT count = 12;
+    for (UINT i = 0; i < count; i++) {
+        char tip[16];
+        snprintf(tip, sizeof tip, "icon %u", i);
+        NOTIFYICONDATAA record = Record(owner, tip);
+        record.uID = TRAY_ID + i;
+        ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &record));
+    }
+    ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == count; }))
+        << watcher.registered.size() << " registered";
+    std::set<std::string> services, senders, titles;
+    for (const TestWatcher::Registration &r : watcher.registered) {
+        services.insert(r.service);
+        senders.insert(r.sender);
+        titles.insert(ValueText(host.ItemProperties(r.service)["Title"]));
+    }
+    EXPECT_EQ(services.size(), count);
+    EXPECT_EQ(senders.size(), count);
+    EXPECT_EQ(titles.size(), count);
+    EXPECT_TRUE(titles.count("\"icon 11\""));
+}
+
+// The panel may start after the gadget, end, and start again; in between
+// the front end's tray has the icon.
+TEST_F(StatusItems, TheIconFollowsAWatcherThatComesGoesAndComesBack)
+{
+    NOTIFYICONDATAA record = Record(owner);
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &record));
+    ASSERT_TRUE(ServeUntil([&] { return Docked(); })) << "no watcher: the front end's tray";
+
+    watcher.Start(bus.address);
+    ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; }));
+    EXPECT_FALSE(InFrontEndTray());
+    const std::string service = watcher.registered[0].service;
+
+    watcher.Stop();
+    ASSERT_TRUE(ServeUntil([&] { return Docked(); })) << "the watcher gone";
+    HeadlessTrayMouse(owner, TRAY_ID, WM_LBUTTONDOWN);
+    HeadlessPumpFor(1);
+    ASSERT_EQ(notices.size(), 1u) << "the docked icon takes clicks";
+
+    watcher.registered.clear();
+    watcher.Start(bus.address);
+    ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; })) << "registered again";
+    EXPECT_EQ(watcher.registered[0].service, service) << "under the same name";
+    EXPECT_FALSE(InFrontEndTray());
+    EXPECT_TRUE(host.ItemProperties(service).count("Menu"));
+}
+
+// GNOME's AppIndicator extension drops an item it fails to read; other
+// items' drops are not the icon's business.
+TEST_F(StatusItems, AnItemTheWatcherDropsRegistersAgainAFewTimesThenDocks)
+{
+    const std::string service = AddRegistered();
+    watcher.Drop("someone else's", "org.kde.StatusNotifierItem-1-1");
+    watcher.Drop("someone else's", service + "-2");
+    ServeFor(200);
+    ASSERT_EQ(watcher.registered.size(), 1u) << "not registered again for another item";
+    // Watchers name the item as it registered, or with its object path.
+    for (const std::string &said : {service, service + "/StatusNotifierItem", service}) {
+        watcher.Drop(service, said);
+        ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; }))
+            << "no registration again after the drop as " << said;
+        EXPECT_FALSE(InFrontEndTray());
+    }
+    watcher.Drop(service, service);
+    EXPECT_TRUE(ServeUntil([&] { return Docked(); })) << "dropped again and again: refused";
+    EXPECT_TRUE(watcher.registered.empty());
+
+    // A watcher that comes again gets the item again, and as many drops.
+    watcher.Stop();
+    watcher.Start(bus.address);
+    ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; }));
+    EXPECT_FALSE(InFrontEndTray());
+    watcher.Drop(service, service);
+    EXPECT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; }));
+}
+
+TEST_F(StatusItems, AWatcherThatRefusesTheItemLeavesTheIconToTheFrontEnd)
+{
+    watcher.refuses = true;
+    watcher.Start(bus.address);
+    NOTIFYICONDATAA record = Record(owner);
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &record));
+    EXPECT_TRUE(ServeUntil([&] { return Docked(); }));
+}
+
+TEST_F(StatusItems, ABusThatEndsLeavesTheIconToTheFrontEnd)
+{
+    AddRegistered();
+    EXPECT_FALSE(InFrontEndTray());
+    bus.Stop();
+    EXPECT_TRUE(ServeUntil([&] { return Docked(); }));
+    Delete();
+    EXPECT_FALSE(InFrontEndTray());
+}
+
+// A bus that takes the connection but does not answer (a stopped daemon)
+// keeps the icon from no one for long: the front end shows it meanwhile.
+TEST_F(StatusItems, ABusThatDoesNotAnswerLeavesTheIconToTheFrontEndMeanwhile)
+{
+    watcher.Start(bus.address);
+    ASSERT_EQ(kill(bus.daemon, SIGSTOP), 0);
+    NOTIFYICONDATAA record = Record(owner);
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &record));
+    EXPECT_FALSE(InFrontEndTray()) << "not before the bus had its chance";
+    EXPECT_TRUE(ServeUntil([&] { return Docked(); }, 4000));
+    ASSERT_EQ(kill(bus.daemon, SIGCONT), 0);
+    EXPECT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; }));
+    EXPECT_FALSE(InFrontEndTray());
+}
+
+// With no bus the icon docks at once, as before there were items; a bus the
+// session names but that is not there is said once.
+TEST_F(StatusItems, WithoutABusTheIconDocksAtOnce)
+{
+    struct Case {
+        const char *address;
+        bool said;
+    } cases[] = {
+        {nullptr, false},
+        {"unix:path=/nonexistent/daywane-bus", true},
+    };
+    for (const Case &c : cases) {
+        HeadlessUseSessionBus(c.address);
+        testing::internal::CaptureStderr();
+        for (UINT id : {TRAY_ID, TRAY_ID + 1}) {
+            NOTIFYICONDATAA record = Record(owner);
+            record.uID = id;
+            ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &record));
+            EXPECT_TRUE(HeadlessTrayIcon(owner, id).docked) << c.address;
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.said) {
+            EXPECT_NE(said.find("/nonexistent/daywane-bus"), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        for (UINT id : {TRAY_ID, TRAY_ID + 1}) {
+            NOTIFYICONDATAA record = Record(owner);
+            record.uID = id;
+            EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &record));
+        }
+    }
+}
+
+// What hosts read to show the item.
+TEST_F(StatusItems, TheItemsPropertiesDescribeTheIcon)
+{
+    const std::string service = AddRegistered();
+    Properties p = host.ItemProperties(service);
+    const std::map<std::string, Value> expected = {
+        {"Category", std::string("ApplicationStatus")},
+        {"Id", std::string("ui_tests")},
+        {"Title", std::string("tip text")},
+        {"Status", std::string("Active")},
+        {"ItemIsMenu", false},
+        {"Menu", std::string("/MenuBar")},
+        {"WindowId", (int32_t)(uintptr_t)owner},
+        {"IconName", std::string("")},
+    };
+    for (const auto &[name, value] : expected)
+        EXPECT_EQ(ValueText(p[name]), ValueText(value)) << name;
+
+    Reply tip;
+    Call(&tip, host.bus, service, SNI_ITEM_PATH, "org.freedesktop.DBus.Properties", "Get",
+         [](sd_bus_message *m) { return sd_bus_message_append(m, "ss", SNI_ITEM, "ToolTip"); });
+    ASSERT_TRUE(tip.Ok()) << tip.error;
+    const char *iconName, *title, *text;
+    ASSERT_GE(sd_bus_message_enter_container(tip.message, 'v', "(sa(iiay)ss)"), 0);
+    ASSERT_GE(sd_bus_message_enter_container(tip.message, 'r', "sa(iiay)ss"), 0);
+    ASSERT_GE(sd_bus_message_read(tip.message, "s", &iconName), 0);
+    ASSERT_GE(sd_bus_message_skip(tip.message, "a(iiay)"), 0);
+    ASSERT_GE(sd_bus_message_read(tip.message, "ss", &title, &text), 0);
+    EXPECT_STREQ(title, "tip text");
+}
+
+// ARGB32 in network byte order, straight alpha: the layer's own pixels are
+// premultiplied 0xAARRGGBB in host order.
+TEST_F(StatusItems, TheIconPixmapsAreTheStockIconInStraightAlphaNetworkOrder)
+{
+    const std::string service = AddRegistered();
+    Reply reply;
+    Call(&reply, host.bus, service, SNI_ITEM_PATH, "org.freedesktop.DBus.Properties", "Get",
+         [](sd_bus_message *m) { return sd_bus_message_append(m, "ss", SNI_ITEM, "IconPixmap"); });
+    ASSERT_TRUE(reply.Ok()) << reply.error;
+    sd_bus_message *m = reply.message;
+    ASSERT_GE(sd_bus_message_enter_container(m, 'v', "a(iiay)"), 0);
+    ASSERT_GE(sd_bus_message_enter_container(m, 'a', "(iiay)"), 0);
+    std::vector<int> sizes;
+    int translucent = 0, clear = 0;
+    while (sd_bus_message_enter_container(m, 'r', "iiay") > 0) {
+        int32_t w, h;
+        const void *data;
+        size_t length;
+        ASSERT_GE(sd_bus_message_read(m, "ii", &w, &h), 0);
+        ASSERT_GE(sd_bus_message_read_array(m, 'y', &data, &length), 0);
+        ASSERT_EQ(w, h);
+        ASSERT_EQ(length, (size_t)w * h * 4) << w;
+        sizes.push_back(w);
+        std::vector<uint32_t> drawn((size_t)w * h);
+        ASSERT_TRUE(DrawIconPixels(LoadIconA(nullptr, IDI_WINLOGO), w, h, drawn.data()));
+        const uint8_t *bytes = (const uint8_t *)data;
+        for (size_t i = 0; i < drawn.size(); i++) {
+            const uint32_t a = drawn[i] >> 24;
+            const uint8_t *got = bytes + i * 4;
+            ASSERT_EQ(got[0], a) << "alpha first, size " << w << " pixel " << i;
+            for (int c = 0; c < 3; c++) {
+                const uint32_t premultiplied = (drawn[i] >> (16 - 8 * c)) & 0xFF;
+                // Premultiplied back from what was sent, within rounding.
+                const double back = got[1 + c] * a / 255.0;
+                ASSERT_NEAR(back, premultiplied, 0.5 + 1e-9)
+                    << "size " << w << " pixel " << i << " channel " << c;
+                if (a == 0) {
+                    ASSERT_EQ(got[1 + c], 0);
+                }
+            }
+            translucent += a > 0 && a < 255;
+            clear += a == 0;
+        }
+        sd_bus_message_exit_container(m);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 22, 24, 32, 48, 64}));
+    EXPECT_GT(translucent, 0) << "the rounded edges are partly transparent";
+    EXPECT_GT(clear, 0);
+}
+
+// A tip in another encoding than UTF-8 still reaches the bus, which takes
+// nothing else.
+TEST_F(StatusItems, ATipThatIsNoUtf8IsSentWithReplacementCharacters)
+{
+    const std::string service = AddRegistered("caf\xE9 \xFF!");
+    EXPECT_EQ(host.ItemProperties(service)["Title"], Value(std::string("caf\uFFFD \uFFFD!")));
+}
+
+// Hosts call Activate, ContextMenu and SecondaryActivate where the user
+// clicked; the program gets the click as from its icon, with the cursor
+// there.
+TEST_F(StatusItems, ClicksFromTheBusReachTheCallbackWithTheCursorWhereTheyWere)
+{
+    const std::string service = AddRegistered();
+    std::vector<POINT> cursors;
+    onnotify = [&](HWND, WPARAM, LPARAM) {
+        POINT p;
+        GetCursorPos(&p);
+        cursors.push_back(p);
+    };
+    struct Case {
+        const char *method;
+        UINT down, up;
+    } cases[] = {
+        {"Activate", WM_LBUTTONDOWN, WM_LBUTTONUP},
+        {"ContextMenu", WM_RBUTTONDOWN, WM_RBUTTONUP},
+        {"SecondaryActivate", WM_MBUTTONDOWN, WM_MBUTTONUP},
+        {"Activate", WM_LBUTTONDOWN, WM_LBUTTONUP},  // again at once: no double click
+    };
+    int32_t x = 1200;
+    for (const Case &c : cases) {
+        notices.clear();
+        cursors.clear();
+        EXPECT_EQ(host.ItemAt(service, c.method, x, 7), "") << c.method;
+        ASSERT_TRUE(ServeUntil([&] { return notices.size() >= 2; })) << c.method;
+        ServeFor(20);
+        ASSERT_EQ(notices.size(), 2u) << c.method;
+        EXPECT_EQ(notices[0].lParam, (LPARAM)c.down) << c.method;
+        EXPECT_EQ(notices[1].lParam, (LPARAM)c.up) << c.method;
+        EXPECT_EQ(notices[1].wParam, TRAY_ID);
+        for (const POINT &p : cursors)
+            EXPECT_TRUE(p.x == x && p.y == 7) << c.method << ": " << p.x << "," << p.y;
+        x -= 100;
+    }
+    notices.clear();
+    Reply scrolled;
+    Call(&scrolled, host.bus, service, SNI_ITEM_PATH, SNI_ITEM, "Scroll",
+         [](sd_bus_message *m) { return sd_bus_message_append(m, "is", 120, "vertical"); });
+    EXPECT_TRUE(scrolled.Ok()) << scrolled.error;
+    ServeFor(20);
+    EXPECT_TRUE(notices.empty()) << "a wheel on the icon means nothing";
+
+    // The pointer on the display is the cursor again once the display reports it.
+    HeadlessMouse(owner, WM_MOUSEMOVE, 10, 20);
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_TRUE(p.x == 110 && p.y == 120) << p.x << "," << p.y;
+}
+
+// ---- The menu -----------------------------------------------------------
+
+class ExportedMenu : public StatusItems {
+protected:
+    std::string service;
+    void SetUp() override
+    {
+        StatusItems::SetUp();
+        if (IsSkipped())
+            return;
+        service = AddRegistered();
+    }
+    // The owner opens the menu as a program does from its icon.
+    void OwnerOpens(HMENU which)
+    {
+        HMENU saved = menu;
+        menu = which;
+        Track([](const HeadlessMenuState &m) { Key(m, VK_ESCAPE); });
+        menu = saved;
+    }
+    std::vector<std::string> Labels(const MenuNode &root)
+    {
+        std::vector<std::string> labels;
+        for (const MenuNode &item : root.children)
+            labels.push_back(item.Text("label"));
+        return labels;
+    }
+    std::vector<bool> Checks(const MenuNode &root)
+    {
+        std::vector<bool> checks;
+        for (const MenuNode &item : root.children)
+            checks.push_back(item.Checked());
+        return checks;
+    }
+    void Check(UINT id, bool checked)
+    {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE;
+        info.fState = checked ? MFS_CHECKED : 0;
+        ASSERT_TRUE(SetMenuItemInfoA(menu, id, FALSE, &info));
+    }
+};
+
+TEST_F(ExportedMenu, TheLayoutIsTheMenuTheOwnerOpensWithMnemonicsChecksAndGrayedItems)
+{
+    OwnerOpens(menu);
+    MenuNode root = host.Layout(service);
+    EXPECT_EQ(root.id, 0);
+    EXPECT_EQ(root.Text("children-display"), "submenu");
+    ASSERT_EQ(root.children.size(), 6u);
+    for (size_t i = 0; i < root.children.size(); i++)
+        EXPECT_EQ(root.children[i].id, (int32_t)i + 1) << "numbered from 1: command ids may be 0";
+    EXPECT_EQ(Labels(root), (std::vector<std::string>{"_Open", "_Stay on top", "_Grayed", "_Print",
+                                                      "_Pause", "E_xit"}));
+    EXPECT_EQ(Checks(root), (std::vector<bool>{false, true, false, false, false, false}));
+    for (const MenuNode &item : root.children)
+        EXPECT_EQ(item.Enabled(), item.id != 3) << item.id;
+    EXPECT_EQ(root.children[1].Text("toggle-type"), "checkmark");
+    EXPECT_EQ(root.children[0].Text("toggle-type"), "") << "no check shown beside an unchecked item";
+    EXPECT_EQ(root.children[0].Int("toggle-state"), 0);
+
+    // Only the properties asked for.
+    root = host.Layout(service, nullptr, {"label"});
+    ASSERT_EQ(root.children.size(), 6u);
+    EXPECT_EQ(root.children[1].properties.size(), 1u);
+    EXPECT_EQ(root.children[1].Text("label"), "_Stay on top");
+}
+
+TEST_F(ExportedMenu, LabelsTakeTheirMnemonicsAndUnderscoresAsDbusmenuWritesThem)
+{
+    HMENU texts = CreatePopupMenu();
+    struct Case {
+        const char *text;
+        const char *label;
+    } cases[] = {
+        {"Save && &Quit", "Save & _Quit"},
+        {"snake_case", "snake__case"},
+        {"&&&Both", "&_Both"},
+        {"trailing &", "trailing "},
+        {"no mnemonic", "no mnemonic"},
+    };
+    for (const Case &c : cases)
+        ASSERT_TRUE(InsertMenuW(texts, (UINT)-1, MF_BYPOSITION | MF_STRING, 1, W(c.text).c_str()));
+    const WCHAR japanese[] = {0x9589, 0x3058, 0x308B, '(', '&', 'C', ')', 0};
+    ASSERT_TRUE(InsertMenuW(texts, (UINT)-1, MF_BYPOSITION | MF_STRING, 2, japanese));
+    OwnerOpens(texts);
+    MenuNode root = host.Layout(service);
+    ASSERT_EQ(root.children.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); i++)
+        EXPECT_EQ(root.children[i].Text("label"), cases[i].label) << cases[i].text;
+    EXPECT_EQ(root.children.back().Text("label"), "\u9589\u3058\u308B(_C)");
+    DestroyMenu(texts);
+}
+
+// What hosts ask besides the layout: some items' properties, one property,
+// and whether the menu must be fetched again before it is shown.
+TEST_F(ExportedMenu, GroupPropertiesOnePropertyAndAboutToShow)
+{
+    auto aboutToShow = [&](int32_t id, std::string *error = nullptr) {
+        Reply reply;
+        Call(&reply, host.bus, service, "/MenuBar", DBUSMENU, "AboutToShow",
+             [&](sd_bus_message *m) { return sd_bus_message_append(m, "i", id); });
+        int update = -1;
+        if (reply.Ok())
+            sd_bus_message_read(reply.message, "b", &update);
+        if (error)
+            *error = reply.error;
+        return update;
+    };
+    onnotify = [&](HWND hwnd, WPARAM, LPARAM message) {
+        if (message == WM_RBUTTONUP)
+            TrackPopupMenu(menu, 0, 10, 10, 0, hwnd, nullptr);
+    };
+    EXPECT_EQ(aboutToShow(0), 1) << "the menu learnt just now: fetch it";
+    EXPECT_EQ(aboutToShow(0), 0) << "nothing changed since";
+    std::string error;
+    EXPECT_EQ(aboutToShow(42, &error), -1);
+    EXPECT_EQ(error, "org.freedesktop.DBus.Error.InvalidArgs");
+
+    Reply group;
+    Call(&group, host.bus, service, "/MenuBar", DBUSMENU, "GetGroupProperties",
+         [](sd_bus_message *m) {
+             int r = sd_bus_message_append(m, "ai", 3, 2, 3, 99);
+             return r < 0 ? r : sd_bus_message_append(m, "as", 2, "toggle-state", "enabled");
+         });
+    ASSERT_TRUE(group.Ok()) << group.error;
+    std::map<int32_t, Properties> got;
+    ASSERT_GE(sd_bus_message_enter_container(group.message, 'a', "(ia{sv})"), 0);
+    while (sd_bus_message_enter_container(group.message, 'r', "ia{sv}") > 0) {
+        int32_t id;
+        sd_bus_message_read(group.message, "i", &id);
+        got[id] = ReadProperties(group.message);
+        sd_bus_message_exit_container(group.message);
+    }
+    ASSERT_EQ(got.size(), 2u) << "99 is left out";
+    EXPECT_EQ(ValueText(got[2]["toggle-state"]), "1");
+    EXPECT_EQ(ValueText(got[2]["enabled"]), "true");
+    EXPECT_EQ(ValueText(got[3]["enabled"]), "false");
+    EXPECT_EQ(got[3].size(), 2u) << "only the properties asked for";
+
+    struct Case {
+        int32_t id;
+        const char *name;
+        std::string value;  // empty: an error
+    } cases[] = {
+        {2, "toggle-state", "1"},       {2, "toggle-type", "\"checkmark\""},
+        {1, "toggle-type", "\"\""},     {6, "label", "\"E_xit\""},
+        {3, "enabled", "false"},        {0, "children-display", "\"submenu\""},
+        {1, "no-such-property", ""},    {7, "label", ""},
+    };
+    for (const Case &c : cases) {
+        Reply one;
+        Call(&one, host.bus, service, "/MenuBar", DBUSMENU, "GetProperty",
+             [&](sd_bus_message *m) { return sd_bus_message_append(m, "is", c.id, c.name); });
+        if (c.value.empty()) {
+            EXPECT_EQ(one.error, "org.freedesktop.DBus.Error.InvalidArgs") << c.id << c.name;
+            continue;
+        }
+        ASSERT_TRUE(one.Ok()) << c.id << " " << c.name << ": " << one.error;
+        EXPECT_EQ(ValueText(ReadVariant(one.message)), c.value) << c.id << " " << c.name;
+    }
+}
+
+// Notification areas keep their copy of the menu from the signals.
+TEST_F(ExportedMenu, ChecksThatChangeAreToldItemByItemAndNewItemsAsANewLayout)
+{
+    OwnerOpens(menu);
+    uint32_t revision = 0;
+    MenuNode root = host.Layout(service, &revision);
+    ServeFor(20);
+    host.itemUpdates.clear();
+    host.layoutRevisions.clear();
+
+    Check(13, true);  // "&Print"
+    ASSERT_TRUE(ServeUntil([&] { return host.itemUpdates.size() >= 1; }));
+    ASSERT_EQ(host.itemUpdates.size(), 1u);
+    EXPECT_EQ(host.itemUpdates[0].first, 4);
+    EXPECT_EQ(ValueText(host.itemUpdates[0].second["toggle-state"]), "1");
+    EXPECT_EQ(ValueText(host.itemUpdates[0].second["toggle-type"]), "\"checkmark\"");
+
+    Check(11, false);  // "&Stay on top"
+    ASSERT_TRUE(ServeUntil([&] { return host.itemUpdates.size() >= 2; }));
+    EXPECT_EQ(host.itemUpdates[1].first, 2);
+    EXPECT_EQ(ValueText(host.itemUpdates[1].second["toggle-state"]), "0");
+    EXPECT_EQ(Checks(host.Layout(service)),
+              (std::vector<bool>{false, false, false, true, false, false}));
+    EXPECT_TRUE(host.layoutRevisions.empty()) << "states alone are no new layout";
+
+    ASSERT_TRUE(InsertMenuW(menu, 0, MF_BYPOSITION | MF_STRING, 20, W("&New").c_str()));
+    ASSERT_TRUE(ServeUntil([&] { return !host.layoutRevisions.empty(); }));
+    EXPECT_GT(host.layoutRevisions[0], revision);
+    uint32_t now = 0;
+    root = host.Layout(service, &now);
+    EXPECT_EQ(now, host.layoutRevisions[0]);
+    ASSERT_EQ(root.children.size(), 7u);
+    EXPECT_EQ(root.children[0].Text("label"), "_New");
+    EXPECT_EQ(root.children[4].Text("label"), "_Print");
+}
+
+// Before the owner has opened any menu, the one its callback opens is
+// learnt by running the callback once for a right-button release, with the
+// menu not shown.
+TEST_F(ExportedMenu, BeforeAnyTheMenuIsTheOneTheCallbackWouldOpenAndNoneIsShown)
+{
+    HMENU other = CreatePopupMenu();
+    ASSERT_TRUE(InsertMenuW(other, 0, MF_BYPOSITION | MF_STRING, 30, W("&Other").c_str()));
+    int modalWaits = 0;
+    HeadlessSetModalHandler([&] { modalWaits++; });
+    BOOL tracked = -1;
+    onnotify = [&](HWND hwnd, WPARAM, LPARAM message) {
+        if (message == WM_RBUTTONUP)
+            tracked = TrackPopupMenu(menu, 0, 10, 10, 0, hwnd, nullptr);
+    };
+    MenuNode root = host.Layout(service);
+    EXPECT_EQ(Labels(root).size(), 6u);
+    ASSERT_EQ(notices.size(), 1u) << "the callback, once";
+    EXPECT_EQ(notices[0].lParam, (LPARAM)WM_RBUTTONUP);
+    EXPECT_EQ(tracked, FALSE) << "nothing chosen";
+    EXPECT_EQ(modalWaits, 0) << "no menu ran";
+    host.Layout(service);
+    EXPECT_EQ(notices.size(), 1u) << "learnt: not run again";
+    HeadlessSetModalHandler(nullptr);
+
+    // A menu the owner opens later is the one exported from then on.
+    host.layoutRevisions.clear();
+    OwnerOpens(other);
+    ASSERT_TRUE(ServeUntil([&] { return !host.layoutRevisions.empty(); }));
+    EXPECT_EQ(Labels(host.Layout(service)), (std::vector<std::string>{"_Other"}));
+    DestroyMenu(other);
+}
+
+TEST_F(ExportedMenu, AnOwnerThatOpensNoMenuExportsNoItemsAndIsAskedOnce)
+{
+    MenuNode root = host.Layout(service);
+    EXPECT_TRUE(root.children.empty());
+    EXPECT_EQ(root.Text("children-display"), "submenu");
+    host.Layout(service);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(host.Click(service, 1), "org.freedesktop.DBus.Error.InvalidArgs");
+}
+
+TEST_F(ExportedMenu, AClickedItemPostsItsCommandAsTheLayersMenuDoes)
+{
+    OwnerOpens(menu);
+    host.Layout(service);
+    struct Case {
+        int32_t item;
+        const char *event;
+        std::string error;
+        std::vector<WPARAM> commands;
+    } cases[] = {
+        {1, "clicked", "", {10}},
+        {6, "clicked", "", {15}},
+        {3, "clicked", "", {}},  // grayed
+        {2, "hovered", "", {}},
+        {0, "clicked", "", {}},  // the root
+        {7, "clicked", "org.freedesktop.DBus.Error.InvalidArgs", {}},
+        {-1, "clicked", "org.freedesktop.DBus.Error.InvalidArgs", {}},
+    };
+    for (const Case &c : cases) {
+        notices.clear();
+        EXPECT_EQ(host.Click(service, c.item, c.event), c.error) << c.item;
+        ServeFor(20);
+        std::vector<WPARAM> commands;
+        for (const Notice &n : Commands()) {
+            commands.push_back(n.wParam);
+            EXPECT_EQ(n.lParam, 0) << "as from a menu, not a control";
+        }
+        EXPECT_EQ(commands, c.commands) << c.item << " " << c.event;
+    }
+
+    // Events in a group, as newer hosts send them: the missing ids come back.
+    notices.clear();
+    Reply reply;
+    Call(&reply, host.bus, service, "/MenuBar", DBUSMENU, "EventGroup", [](sd_bus_message *m) {
+        return sd_bus_message_append(m, "a(isvu)", 2, 4, "clicked", "i", 0, 0u, 9, "clicked",
+                                     "i", 0, 0u);
+    });
+    ASSERT_TRUE(reply.Ok()) << reply.error;
+    const void *missing;
+    size_t size;
+    ASSERT_GE(sd_bus_message_read_array(reply.message, 'i', &missing, &size), 0);
+    ASSERT_EQ(size, sizeof(int32_t));
+    EXPECT_EQ(*(const int32_t *)missing, 9);
+    ServeFor(20);
+    ASSERT_EQ(Commands().size(), 1u);
+    EXPECT_EQ(Commands()[0].wParam, 13u);
+}
+
+// The callback run to learn the menu may run a loop of its own (a dialog);
+// the bus waits for it, and the other icons' items are served meanwhile.
+TEST_F(ExportedMenu, ACallbackThatRunsADialogWhileTheMenuIsLearntDelaysOnlyItsAnswer)
+{
+    NOTIFYICONDATAA second = Record(owner);
+    second.uID = TRAY_ID + 1;
+    second.uCallbackMessage = 0;
+    second.uFlags = NIF_ICON | NIF_TIP;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &second));
+    ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == 2; }));
+    const std::string other = watcher.registered[1].service;
+    std::string otherTitle;
+    int waits = 0;
+    HeadlessSetModalHandler([&] {
+        HeadlessMessageBoxState box = HeadlessMessageBox();
+        if (!box.open)
+            return;
+        if (++waits == 1)  // the other item answers while the dialog runs
+            otherTitle = ValueText(host.ItemProperties(other)["Title"]);
+        else
+            HeadlessKey(box.hwnd, true, VK_RETURN);
+    });
+    onnotify = [&](HWND hwnd, WPARAM wParam, LPARAM message) {
+        if (wParam == TRAY_ID && message == WM_RBUTTONUP) {
+            MessageBoxA(hwnd, "a dialog", "owner", MB_OK);
+            TrackPopupMenu(menu, 0, 10, 10, 0, hwnd, nullptr);
+        }
+    };
+    MenuNode root = host.Layout(service);
+    EXPECT_EQ(root.children.size(), 6u) << "answered once the dialog closed";
+    EXPECT_GE(waits, 2);
+    EXPECT_EQ(otherTitle, "\"tip text\"");
+    HeadlessSetModalHandler(nullptr);
+}
+
+// The callback run to learn the menu may remove the icon itself.
+TEST_F(ExportedMenu, AnIconRemovedByTheCallbackRunToLearnItsMenuGoesCleanly)
+{
+    onnotify = [&](HWND, WPARAM, LPARAM) {
+        NOTIFYICONDATAA record = Record(owner);
+        Shell_NotifyIconA(NIM_DELETE, &record);
+    };
+    Reply reply;
+    Call(&reply, host.bus, service, "/MenuBar", DBUSMENU, "GetLayout", [](sd_bus_message *m) {
+        return sd_bus_message_append(m, "iias", 0, -1, 0);
+    });
+    EXPECT_TRUE(reply.answered);
+    EXPECT_FALSE(reply.Ok());
+    EXPECT_TRUE(ServeUntil([&] { return !host.Owned(service); }));
+    EXPECT_FALSE(InFrontEndTray());
+}
+
+}  // namespace
