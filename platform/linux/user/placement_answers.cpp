@@ -14,10 +14,21 @@
 static const uint64_t UNANSWERED_MS = 250;
 
 static bool ignoresmoves;
-// The request that taught it, and its window: an answer to that request
-// after all shows that the manager was only slow.
+// The request that taught it, and its window: if the next word of the
+// window is the answer to that request after all, the manager was only
+// slow. (Any later word proves nothing: a manager's own drag of the window
+// passes through places that the program asked for.)
 static HWND refusedwindow;
 static RECT refusedask;
+
+static void NoteWordAfterRefusal(HWND hwnd, const RECT *shown)
+{
+    if (hwnd != refusedwindow)
+        return;
+    if (shown && EqualRect(shown, &refusedask))
+        ignoresmoves = false;
+    refusedwindow = nullptr;
+}
 
 void NotePlacementRequested(Window *window, const RECT &before)
 {
@@ -36,6 +47,7 @@ void HostPlacementAnswered(HWND hwnd, bool settled)
     Window *window = LookupWindow(hwnd);
     if (!window)
         return;
+    NoteWordAfterRefusal(hwnd, nullptr);
     PlacementWait &wait = window->placement;
     wait.heard = true;
     // A manager that is answering gets a while for the rest.
@@ -49,8 +61,7 @@ void NotePlacementNews(Window *window, const RECT &shown)
     PlacementWait &wait = window->placement;
     wait.heard = true;
     wait.since = NowMs();
-    if (ignoresmoves && window->host.hwnd == refusedwindow && EqualRect(&shown, &refusedask))
-        ignoresmoves = false;
+    NoteWordAfterRefusal(window->host.hwnd, &shown);
 }
 
 void CheckPlacements()
@@ -103,6 +114,7 @@ bool ManagerIgnoresMoves()
 void HostWindowManagerChanged()
 {
     ignoresmoves = false;
+    refusedwindow = nullptr;
 }
 
 void ResetPlacementAnswers()
