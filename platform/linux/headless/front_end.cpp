@@ -392,8 +392,15 @@ bool HeadlessPumpUntil(uint64_t until, int *quitCode)
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        uint64_t due;
-        if (NextTimerDue(&due) && due <= until && due > ticks) {
+        // The clock stops at the next timer, or the next check of a
+        // placement the display left unanswered.
+        uint64_t due, check;
+        bool timed = NextTimerDue(&due);
+        if (NextPlacementCheck(&check) && (!timed || check < due)) {
+            due = check;
+            timed = true;
+        }
+        if (timed && due <= until && due > ticks) {
             AdvanceClock(due - ticks);
             continue;
         }

@@ -55,6 +55,8 @@ struct Drag {
     bool held = false;          // it has been held long enough
     bool handOverTried = false;
     bool byManager = false;     // the window manager carries the drag out
+    bool leftOver = false;      // input that ended a manager's drag, for the window
+    MSG next{};
 };
 
 static bool running;
@@ -157,20 +159,24 @@ static void HandOverWhenDue(Drag *drag)
         HandOver(drag);
 }
 
-// While the manager drives, input that reaches the program means that its
-// drag is over; the release is the loop's, anything else the program's.
+// While the manager drives, mouse input that reaches the program means that
+// its drag is over (the manager holds the pointer until then, and its grab
+// may hide the release). The release is the loop's; anything else goes to
+// the window once the loop is over. Keys go nowhere, as in the loop's own
+// drags: the manager's drag has no Escape of the program's.
 static bool TakeInputAfterHandOver(Drag *drag, const MSG &msg)
 {
-    if (msg.message == WM_LBUTTONUP) {
-        drag->ended = true;
+    if (msg.message == WM_LBUTTONUP || IsKeyboardMessage(msg.message) ||
+        (msg.message == WM_MOUSEMOVE && (msg.wParam & MK_LBUTTON))) {
+        drag->ended |= msg.message == WM_LBUTTONUP;
         return true;
     }
-    if (msg.message == WM_MOUSEMOVE && (msg.wParam & MK_LBUTTON))
-        return true;
-    if (IsKeyboardMessage(msg.message))
-        return true;  // the manager's drag has no Escape of the program's
-    if (IsMouseMessage(msg.message) || msg.message == WM_MOUSEWHEEL)
+    if (IsMouseMessage(msg.message) || msg.message == WM_MOUSEWHEEL) {
         drag->ended = true;
+        drag->leftOver = true;
+        drag->next = msg;
+        return true;
+    }
     return false;
 }
 
@@ -266,5 +272,9 @@ LRESULT RunMoveSizeLoop(HWND hwnd, WPARAM command)
     if (GetCapture() == hwnd)
         ReleaseCapture();
     CallWindow(hwnd, WM_EXITSIZEMOVE, 0, 0);
+    if (drag.leftOver) {
+        TranslateMessage(&drag.next);
+        DispatchMessageA(&drag.next);
+    }
     return 0;
 }
