@@ -8,6 +8,7 @@
 #   opposite edges in place and the ratio the gadget holds, or, where the
 #   window manager moves the window itself (sway), with the edge where the
 #   pointer is and the size the manager gives;
+# - a click on the body moves nothing;
 # - what the gadget stores at close is what the display shows.
 #
 # sway leaves the gadget's own moves undone and says nothing. The gadget
@@ -38,7 +39,7 @@ manager_moves_itself() { [ "$DESKTOP" = sway ]; }
 on_desktop() {
     # Not local: the traps use them once the function is over.
     work=$(mktemp -d) gadget= window=
-    desktop_stop_on_exit '[ -n "$gadget" ] && kill "$gadget" 2>/dev/null; rm -rf "$work"'
+    desktop_stop_on_exit '[ -n "$gadget" ] && kill "$gadget" 2>/dev/null && wait "$gadget"; rm -rf "$work"'
     fail() {
         echo "drag_desktops[$DESKTOP]: $*" >&2
         [ -s "$work/err.txt" ] && sed 's/^/  gadget: /' "$work/err.txt" >&2
@@ -80,10 +81,13 @@ on_desktop() {
         fail "$what: the window is at $got (x y w h), not $want"
     }
     # Presses at X Y, holds still a moment as a hand does, moves by DX DY in
-    # STEPS even steps, and lets go.
+    # STEPS even steps, and lets go. The pointer comes to X Y in two moves:
+    # on sway one move into a window from outside it does not take X's
+    # pointer there (Xwayland's pointer enters the window, the next motion
+    # moves it), and a press would go elsewhere; a hand sends many.
     drag() {
         local x=$1 y=$2 dx=$3 dy=$4 steps=$5 i
-        desktop_input "move $x $y" || fail "input failed"
+        desktop_input "move $((x - 1)) $y" "move $x $y" || fail "input failed"
         sleep 0.2
         desktop_input "down 1" || fail "input failed"
         sleep 0.15
@@ -154,6 +158,16 @@ on_desktop() {
     move_by "one jump, up-left" -180 -90 1
     move_by "one jump, down-right" 150 100 1
     move_by "slow, up-left" -100 -60 20
+    # A click on the body (press and release at once, as a tap makes them)
+    # moves nothing, then or as the pointer moves on: a manager handed a
+    # drag after the release would move the window with the pointer.
+    read -r x y w h <<<"$(box)"
+    desktop_input "move $((x + w / 2)) $((y + h / 2))" "click 1" || fail "input failed"
+    sleep 0.3
+    desktop_input "move $((x + w / 2 + 120)) $((y + h / 2 + 80))" || fail "input failed"
+    sleep 0.5
+    expect_box "a click" "$x $y $w $h"
+    echo "$DESKTOP: a click on the body: nothing moved"
     size_by "right edge" 2 100 0
     size_by "top-left corner" 4 -60 -30
     close_and_check_settings "after the drags"
