@@ -116,6 +116,10 @@ bool SettleX11Placement(HostWindow *window, RECT *shown)
         !XTranslateCoordinates(x11.display, xw->window, x11.root, 0, 0, &rootX, &rootY, &child) ||
         x11.lost)
         return false;
+    // Where the border begins, as a ConfigureNotify tells it (a tiling
+    // manager may give the window one).
+    rootX -= (int)border;
+    rootY -= (int)border;
     xw->server = RECT{rootX, rootY, rootX + (LONG)width, rootY + (LONG)height};
     // What the server shows now answers every request so far.
     xw->requested.clear();
