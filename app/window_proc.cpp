@@ -62,6 +62,9 @@ static LRESULT OnPaint(HWND hwnd)
     return 0;
 }
 
+// The system's zone, as it is at each frame.
+static DayClock dayclock;
+
 void OnTimerTick(HWND hwnd)
 {
     if (!hdcback)
@@ -77,8 +80,7 @@ void OnTimerTick(HWND hwnd)
     }
     if (!milliseconds && GetTickCount() / 100 == lasttick / 100)
         return;
-    SYSTEMTIME now;
-    GetLocalTime(&now);
+    const DayPosition now = CurrentDayPosition(&dayclock);
     RenderFrame(&now);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_INTERNALPAINT);
     lasttick = GetTickCount();

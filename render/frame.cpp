@@ -74,23 +74,29 @@ static void DrawLedDigit(int32_t x, int32_t y, double scale, uint32_t value, HBR
 
 void RenderFrame(const SYSTEMTIME *time)
 {
+    const DayPosition position = WallClockPosition(time);
+    RenderFrame(&position);
+}
+
+void RenderFrame(const DayPosition *position)
+{
+    const SYSTEMTIME *time = &position->local;
     RECT clientRect;
     if (!GetClientRect(hwndmain, &clientRect))
         SetRect(&clientRect, 0, 0, dibinfo.dsBm.bmWidth, dibinfo.dsBm.bmHeight);
     const int W = clientRect.right;
     const int H = clientRect.bottom;
-    const int32_t secondsLeft = SecondsLeft(time);
+    const int32_t secondsLeft = position->secondsLeft;
     Layout layout;
-    ComputeLayout(W, H, secondsLeft, &layout);
+    ComputeLayout(W, H, secondsLeft, &layout, position->daySeconds);
 
     RECT rect = ClipToBuffer(clientRect);
     FillBevel(&rect, 1, CLIENT_BEVEL_LIGHT, CLIENT_BEVEL_DARK, CLIENT_FACE);
     RECT panelRect = ClipToBuffer(layout.panelRect);
     FillBevel(&panelRect, 1, PANEL_BEVEL_DARK, PANEL_BEVEL_LIGHT, PANEL_FACE);
 
-    const int32_t msLeft = secondsLeft * 1000 - (int32_t)time->wMilliseconds;
     COLORREF corners[4];
-    ComputeBarColours(msLeft, corners);
+    ComputeBarColours(position->msLeft, corners);
     rect = ClipToBuffer(layout.barRect);
     FillGradient(&rect, corners[0], corners[1], corners[2], corners[3]);
 

@@ -44,17 +44,18 @@ static RECT MakeRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
     return rect;
 }
 
-static int32_t BarRight(const RECT &panel, int32_t barLeft, int secondsLeft)
+static int32_t BarRight(const RECT &panel, int32_t barLeft, int secondsLeft, int daySeconds)
 {
     int32_t interior = (panel.right - 1) - barLeft;
     // Narrower than nothing only for clients under 3 pixels: an empty bar.
     if (interior <= 0)
         return barLeft;
-    uint32_t product = (uint32_t)interior * (uint32_t)secondsLeft;
-    return barLeft + (int32_t)(product / 86400u);
+    // A 99999-second day across a client over 42949 pixels wide passes 32 bits.
+    uint64_t product = (uint64_t)interior * (uint64_t)secondsLeft;
+    return barLeft + (int32_t)(product / (uint64_t)daySeconds);
 }
 
-void ComputeLayout(int width, int height, int secondsLeft, Layout *layout)
+void ComputeLayout(int width, int height, int secondsLeft, Layout *layout, int daySeconds)
 {
     const ext W = (ext)width;
     const ext H = (ext)height;
@@ -78,8 +79,8 @@ void ComputeLayout(int width, int height, int secondsLeft, Layout *layout)
     layout->panelRect = MakeRect(outerLeft, captionBottom, outerRight, Trunc(H - W * frame));
     const RECT &pr = layout->panelRect;
     int32_t barLeft = pr.left + 1;
-    layout->barRect = MakeRect(barLeft, pr.top + 1, BarRight(pr, barLeft, secondsLeft),
-                               pr.bottom - 1);
+    layout->barRect = MakeRect(barLeft, pr.top + 1,
+                               BarRight(pr, barLeft, secondsLeft, daySeconds), pr.bottom - 1);
 
     layout->digitRect = MakeRect(Trunc(W * (frame + panelMargin)),
                                  Trunc(W * ((frame + panelMargin) + caption)),

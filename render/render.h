@@ -46,8 +46,9 @@ struct Layout {
 };
 
 // The whole layout for a client of width x height with secondsLeft (1 to
-// 86400) whole seconds left in the day.
-void ComputeLayout(int width, int height, int secondsLeft, Layout *layout);
+// daySeconds) whole seconds left in a day of daySeconds.
+void ComputeLayout(int width, int height, int secondsLeft, Layout *layout,
+                   int daySeconds = 86400);
 int CaptionFontHeight(int width);
 int SecFontHeight(int width);
 // Client height over client width that resizing keeps, about 0.338.
@@ -120,11 +121,53 @@ constexpr COLORREF CAPTION_TEXT_HIGHLIGHT = 0xD0D0D0;
 extern const char CAPTION_FORMAT[];  // "%d年%d月%d日終了迄あと": year, month, day
 extern const char SECONDS_LABEL[];   // "秒"
 
-// Whole seconds left until midnight, the second in progress counted: 1 to 86400.
+// Whole seconds left until midnight by the wall clock, the second in progress
+// counted: 1 to 86400.
 int32_t SecondsLeft(const SYSTEMTIME *time);
 
-// Draws the complete picture for the local time into the back buffer, which
-// must exist, and marks it ready for presentation.
+// ---- The local day --------------------------------------------------------
+// Where an instant stands in its local day, in time that really passes: the
+// day runs from the first instant with its date to the first with the next.
+// That is 86400 seconds, and the wall clock's reckoning, on every day but
+// those on which the zone's offset changes (82800 and 90000 where the clocks
+// go an hour forward or back).
+struct DayPosition {
+    SYSTEMTIME local;     // the local date and time shown
+    int32_t secondsLeft;  // whole seconds to the next local midnight, the one in progress counted
+    int32_t msLeft;       // milliseconds to it
+    int32_t daySeconds;   // the day's length
+};
+
+// The wall clock's day of 86400 seconds.
+DayPosition WallClockPosition(const SYSTEMTIME *local);
+
+// Turns UTC instants into positions in one zone. It converts once a second,
+// not per frame, and keeps the bounds of the local day until the date
+// changes or they are no longer where the zone puts them, as when the zone
+// itself changes. Zero-initialise it, then set zone.
+struct DayClock {
+    const TIME_ZONE_INFORMATION *zone;  // null: the system's
+    bool known;
+    int64_t second;       // the last UTC second converted, in seconds since 1601
+    SYSTEMTIME local;     // its local time
+    int64_t dayStart;     // the bounds of its local day, likewise
+    int64_t dayEnd;
+};
+// False when the zone gives no local time for the instant.
+bool LocateInDay(DayClock *clock, const FILETIME *utc, DayPosition *position);
+// The instant a local date and time names in the clock's zone: of two (an
+// hour the clocks repeat), the first. A time the clocks skip has none;
+// UNKNOWN where the zone cannot be read around it.
+enum class Resolution { FOUND, SKIPPED, UNKNOWN };
+Resolution ResolveLocalTime(const DayClock *clock, const SYSTEMTIME *local, FILETIME *utc);
+// Now, in the system's zone; the wall clock's day of the local time if the
+// zone cannot be read.
+DayPosition CurrentDayPosition(DayClock *clock);
+
+// Draws the complete picture into the back buffer, which must exist, and
+// marks it ready for presentation.
+void RenderFrame(const DayPosition *position);
+// The picture at a local time on a day of 86400 seconds.
 void RenderFrame(const SYSTEMTIME *time);
 
 // Tests observe a frame's drawing calls through this recorder; null, the

@@ -16,7 +16,9 @@
 static const char USAGE[] =
     "usage: daywane-snapshot [--size WxH] [--date YYYY-MM-DD] [--time HH:MM:SS.mmm]\n"
     "                        [--centiseconds on|off] [--translucent ALPHA]\n"
-    "                        [--format png|bmp|bgra] --output FILE\n";
+    "                        [--format png|bmp|bgra] --output FILE\n"
+    "The date and time are local, in the system's time zone (TZ, where set): a time\n"
+    "the clocks show twice is taken the first time, one they skip is refused.\n";
 
 static FILE *OpenOutput(const std::string &name)
 {
@@ -68,7 +70,7 @@ int main(int argc, char **argv)
                 options.height);
         return 1;
     }
-    RenderFrame(&options.time);
+    RenderFrame(&options.position);
     GdiFlush();
 
     // Rows of the DIB are the stride apart; the image is written packed.

@@ -113,6 +113,11 @@ bool ParseSnapshotOptions(int argc, char **argv, SnapshotOptions *options, std::
         *error = "--output is required";
         return false;
     }
+    DayClock clock{};
+    if (!haveDate && !haveTime) {
+        options->position = CurrentDayPosition(&clock);
+        return true;
+    }
     SYSTEMTIME now;
     GetLocalTime(&now);
     if (!haveDate) {
@@ -126,6 +131,25 @@ bool ParseSnapshotOptions(int argc, char **argv, SnapshotOptions *options, std::
         given.wSecond = now.wSecond;
         given.wMilliseconds = now.wMilliseconds;
     }
-    options->time = given;
+    FILETIME utc;
+    switch (ResolveLocalTime(&clock, &given, &utc)) {
+    case Resolution::FOUND:
+        if (LocateInDay(&clock, &utc, &options->position))
+            return true;
+        break;
+    case Resolution::SKIPPED: {
+        char text[80];
+        snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", given.wYear,
+                 given.wMonth, given.wDay, given.wHour, given.wMinute, given.wSecond,
+                 given.wMilliseconds);
+        *error = std::string("bad value for ") + (haveTime ? "--time" : "--date") + ": " + text +
+                 " does not happen in this time zone";
+        return false;
+    }
+    case Resolution::UNKNOWN:
+        break;
+    }
+    // Where the zone cannot be read, the wall clock's day.
+    options->position = WallClockPosition(&given);
     return true;
 }

@@ -1,7 +1,7 @@
 // Command line of daywane-snapshot.
 #pragma once
 
-#include "platform/winapi.h"
+#include "render/render.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@ enum class SnapshotFormat { PNG, BMP, BGRA };
 struct SnapshotOptions {
     int width = 298;
     int height = 100;
-    SYSTEMTIME time{};  // wYear 0: the current local time
+    DayPosition position{};  // the moment drawn, in the system's zone
     bool centiseconds = true;
     int translucentAlpha = 0;  // 0: opaque; 178 to 255: translucent at that alpha
     SnapshotFormat format;
@@ -18,5 +18,7 @@ struct SnapshotOptions {
 };
 
 // Parses argv; on failure returns false with a one-line message naming the
-// argument in *error.
+// argument in *error. The local date and time given are taken in the
+// system's zone, as the gadget takes them: a time the clocks repeat at its
+// first instant, a time they skip not at all.
 bool ParseSnapshotOptions(int argc, char **argv, SnapshotOptions *options, std::string *error);

@@ -62,7 +62,7 @@ static void IgnoreTrayIcon(HostTrayIcon *) {}
 
 static const Host NO_DISPLAY = {
     .now = SystemMonotonicMs,
-    .localTime = SystemLocalTime,
+    .systemTime = SystemUtcTime,
     .screenSize = NoScreen,
     .monitors = NoMonitors,
     .createWindow = NoWindow,

@@ -53,7 +53,7 @@ struct HostTrayIcon {
 struct Host {
     // The clock
     uint64_t (*now)();                            // monotonic milliseconds
-    void (*localTime)(SYSTEMTIME *time);
+    void (*systemTime)(FILETIME *time);           // UTC
     // Windows
     void (*screenSize)(int *width, int *height);  // the primary monitor
     // Up to capacity monitors, the primary among them; returns how many there are.
@@ -96,7 +96,7 @@ void ResetWindowManager();           // destroys every window, class, timer and 
 
 // The clock: the system's, for front ends on a real display.
 uint64_t SystemMonotonicMs();
-void SystemLocalTime(SYSTEMTIME *time);
+void SystemUtcTime(FILETIME *time);
 bool NextTimerDue(uint64_t *due);    // the earliest due time, if any timer exists
 // When the core next checks a placement the display has not answered.
 bool NextPlacementCheck(uint64_t *due);

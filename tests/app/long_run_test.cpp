@@ -1,7 +1,9 @@
 // Long runs of the gadget: a client area larger than its buffer, a whole day
-// at an accelerated clock, the tick count wrapping, and repeated resizes and
-// toggles that leave nothing behind.
+// at an accelerated clock (also the two on which the clocks change, and a
+// change of zone), the tick count wrapping, and repeated resizes and toggles
+// that leave nothing behind.
 #include "tests/app/gadget_fixture.h"
+#include "tests/support/process_zone.h"
 
 namespace {
 
@@ -64,6 +66,72 @@ TEST_F(Gadget, AWholeDayAtAnAcceleratedClock)
     }
     framecallrecorder = nullptr;
     EXPECT_EQ(frames, 86401u);
+}
+
+// The large digits as the last frame drew them.
+int ShownCount(const FrameCallRecorder &recorder)
+{
+    int shown = 0;
+    for (int i = 9; i >= 1; i -= 2)  // faces, ten-thousands (drawn last) first
+        shown = shown * 10 + (int)recorder.calls[i].value;
+    return shown;
+}
+
+// In Berlin the clocks go forward an hour on 29 March 2026 and back on 25
+// October: the count starts at the day's true length and loses exactly one
+// each second, through the hour that is skipped or comes twice.
+TEST_F(Gadget, TheDaysTheClocksChangeCountTheSecondsReallyLeft)
+{
+    ProcessZone berlin("Europe/Berlin");
+    const struct {
+        WORD month, day;
+        int seconds;
+    } days[] = {{3, 29, 82800}, {10, 25, 90000}};
+    for (const auto &day : days) {
+        Start("[Daywane]\nwidth=29\nheight=10\n");
+        SYSTEMTIME midnight{};
+        midnight.wYear = 2026;
+        midnight.wMonth = day.month;
+        midnight.wDay = day.day;
+        HeadlessSetLocalTime(midnight);
+        FrameCallRecorder recorder{};
+        framecallrecorder = &recorder;
+        for (int second = 0; second <= day.seconds; second++) {
+            recorder.count = 0;
+            HeadlessAdvance(990);
+            HeadlessPumpFor(10);
+            ASSERT_GE(recorder.count, 10);
+            const int want = second < day.seconds ? day.seconds - second : 86400;
+            ASSERT_EQ(ShownCount(recorder), want) << day.month << "-" << day.day << ", second "
+                                                  << second;
+        }
+        framecallrecorder = nullptr;
+        TearDown();
+    }
+}
+
+// The zone changes while the gadget runs (here through TZ; a changed
+// /etc/localtime is followed alike): within a second the count is the new
+// zone's.
+TEST_F(Gadget, AChangeOfZoneIsFollowedWithinASecond)
+{
+    ProcessZone utc("UTC");
+    Start();
+    SYSTEMTIME noon{2026, 12, 0, 20, 12, 0, 0, 0};
+    HeadlessSetSystemTime(noon);
+    FrameCallRecorder recorder{};
+    framecallrecorder = &recorder;
+    Ticks(1);
+    EXPECT_EQ(ShownCount(recorder), 43200);
+    ProcessZone tokyo("Asia/Tokyo");  // 21:00 there
+    int shown = 0;
+    for (int tick = 0; tick < 100 && shown != 10800 - 1; tick++) {
+        recorder.count = 0;
+        Ticks(1);
+        shown = ShownCount(recorder);
+    }
+    EXPECT_EQ(shown, 10800 - 1) << "21:00:00 in Tokyo, a second on";
+    framecallrecorder = nullptr;
 }
 
 TEST_F(Gadget, TheTickCountWrapsWithoutAStallOrABurst)

@@ -4,6 +4,8 @@
 #include "platform/linux/host.h"
 #include "tests/app/gadget_fixture.h"
 
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -262,13 +264,17 @@ TEST_F(MoveSize, UnderAManagerThatIgnoresMovesWhatIsStoredIsWhatIsShown)
         EXPECT_EQ(dibinfo.dsBm.bmWidth, c.placed.right - c.placed.left) << c.what;
         EXPECT_EQ(dibinfo.dsBm.bmHeight, c.placed.bottom - c.placed.top) << c.what;
         Close();
-        const std::string text = SettingsText();
+        // Its lines, whatever their ends.
+        std::istringstream text(SettingsText());
+        std::set<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.insert(line.substr(0, line.find('\r')));
         for (const std::string &line :
              {"left=" + std::to_string(c.placed.left), "top=" + std::to_string(c.placed.top),
               "width=" + std::to_string(c.placed.right - c.placed.left),
               "height=" + std::to_string(c.placed.bottom - c.placed.top)})
-            EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << c.what << ": " << line
-                                                                    << " in\n" << text;
+            EXPECT_EQ(lines.count(line), 1u) << c.what << ": " << line << " in\n"
+                                             << SettingsText();
         TearDown();
     }
 }

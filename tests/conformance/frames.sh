@@ -1,7 +1,9 @@
 #!/bin/bash
 # Frames rendered by the Linux snapshot tool and by the Windows ones (both
 # builds under Wine) are the same bytes but for the text, whose fonts
-# legitimately differ. Needs DISPLAY for Wine.
+# legitimately differ: on an ordinary day, and in Berlin (TZ, which Wine maps
+# to its zone) on the two days of 2026 when the clocks change, where a time
+# the clocks skip is refused alike. Needs DISPLAY for Wine.
 set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 CASES=(
@@ -17,20 +19,51 @@ CASES=(
     "1000x338 00:00:00.000 on 210" "1000x338 12:00:02.500 off 0"
     "2000x676 18:45:00.500 on 0"   "2000x676 23:59:59.999 off 178"
 )
+# Size, date, local time, centiseconds and alpha, in Berlin: the first 02:30
+# of the hour that comes twice, the start and end of the 25-hour day, the
+# last moment before the lost hour and the first after it.
+CHANGE_DAY_CASES=(
+    "298x100 2026-10-25 02:30:00.000 on 0"  "298x100 2026-10-25 00:00:00.000 off 0"
+    "600x202 2026-10-25 23:59:59.999 on 178" "1000x338 2026-10-25 03:00:00.500 off 200"
+    "298x100 2026-03-29 01:59:59.999 on 0"  "600x202 2026-03-29 03:00:00.000 off 178"
+)
 out="$ROOT/build/snapshot-conformance"
 mkdir -p "$out"
 n=0
-for case in "${CASES[@]}"; do
-    read -r size time cs alpha <<<"$case"
-    args=(--size "$size" --date 2026-12-20 --time "$time" --centiseconds "$cs" --format bgra)
+compare_case() {
+    local size=$1 date=$2 time=$3 cs=$4 alpha=$5 tree
+    local args=(--size "$size" --date "$date" --time "$time" --centiseconds "$cs" --format bgra)
     [ "$alpha" != 0 ] && args+=(--translucent "$alpha")
-    "$ROOT/build/daywane-snapshot" "${args[@]}" --output "$out/$n-linux.bgra" || exit 1
+    "$ROOT/build/daywane-snapshot" "${args[@]}" --output "$out/$n-linux.bgra" || return 1
     for tree in build-win32 build-win64; do
         "$ROOT/scripts/wine-run" "$ROOT/$tree/daywane-snapshot.exe" "${args[@]}" \
-            --output "$out/$n-$tree.bgra" || exit 1
+            --output "$out/$n-$tree.bgra" || return 1
         "$ROOT/build/tests/conformance/compare-frames" "${size%x*}" "${size#*x}" "$cs" \
-            "$out/$n-linux.bgra" "$out/$n-$tree.bgra" || { echo "differs: $case ($tree)"; exit 1; }
+            "$out/$n-linux.bgra" "$out/$n-$tree.bgra" || {
+            echo "differs: $* ($tree, TZ ${TZ-unset})"
+            return 1
+        }
     done
     n=$((n + 1))
+}
+for case in "${CASES[@]}"; do
+    read -r size time cs alpha <<<"$case"
+    compare_case "$size" 2026-12-20 "$time" "$cs" "$alpha" || exit 1
 done
-echo "$n snapshot cases identical outside the text on both Windows builds"
+for case in "${CHANGE_DAY_CASES[@]}"; do
+    read -r size date time cs alpha <<<"$case"
+    TZ=Europe/Berlin compare_case "$size" "$date" "$time" "$cs" "$alpha" || exit 1
+done
+refuses_skipped_time() {
+    TZ=Europe/Berlin "$@" --date 2026-03-29 --time 02:30:00.000 --format bgra \
+        --output "$out/skipped.bgra" 2>/dev/null
+    local status=$?
+    [ "$status" = 2 ] || echo "02:30 on 29 March in Berlin gave status $status: $*"
+    [ "$status" = 2 ]
+}
+refuses_skipped_time "$ROOT/build/daywane-snapshot" || exit 1
+for tree in build-win32 build-win64; do
+    refuses_skipped_time "$ROOT/scripts/wine-run" "$ROOT/$tree/daywane-snapshot.exe" || exit 1
+done
+echo "$n snapshot cases identical outside the text on both Windows builds;" \
+    "a time the clocks skip refused by all three"

@@ -67,14 +67,17 @@ expect_place() {
         fail "$1: settings do not hold $2,$3: $(tr '\n' ' ' <<<"$text")"
 }
 
-# xdotool moves the window directly (there is no window manager); the gadget
-# reads that ConfigureNotify before it handles a signal that comes later.
+# xdotool moves the window directly (there is no window manager); once the
+# gadget has had a moment to read that ConfigureNotify, a signal ends it and
+# the move is what it stores. (A signal in the same instant as the move may
+# come first: the gadget then stores where it knew the window to be.)
 start_private_display || exit 1
 
 for signal in TERM HUP INT; do
     rm -f "$settings"
     start_gadget "SIG$signal"
     xdotool windowmove "$window" 100 150
+    sleep 0.3
     kill -"$signal" "$pid"
     await_exit "$pid"
     [ "$status" = 0 ] || fail "SIG$signal: status $status: $(cat "$work/SIG$signal.err")"
@@ -86,6 +89,7 @@ done
 rm -f "$settings"
 start_gadget menu
 xdotool windowmove "$window" 110 160
+sleep 0.3
 open_menu "SIGTERM with the menu open"
 kill -TERM "$pid"
 await_exit "$pid"

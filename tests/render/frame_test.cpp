@@ -1,4 +1,5 @@
 #include "tests/support/frame_fixture.h"
+#include "tests/support/time_zones.h"
 
 #include <cstdio>
 #include <vector>
@@ -66,6 +67,54 @@ TEST_F(FrameTest, LargeDigitsShowTheSecondsLeftWithLeadingZeros)
         ASSERT_EQ(calls.size(), 10u);
         for (int i = 0; i < 5; i++)  // drawn right to left, shadow then face
             EXPECT_EQ(calls[2 * i + 1].value, c.reading[4 - i]) << c.time.wHour << " " << i;
+    }
+}
+
+// Where the clocks change, the digits are the seconds really left and the bar
+// that count over the day's true length: never past the panel on the long
+// day, and not a pixel more than the short day has left.
+TEST_F(FrameTest, OnTheDaysTheClocksChangeTheFrameShowsTheTimeReallyLeft)
+{
+    Build(298, 100);
+    milliseconds = false;
+    const TIME_ZONE_INFORMATION berlin = BerlinZone();
+    struct Case {
+        SYSTEMTIME utc;
+        uint32_t reading[5];  // left to right
+        int barLength;        // of the panel's 293 pixels
+    } cases[] = {
+        {{2026, 10, 0, 24, 22, 0, 0, 0}, {9, 0, 0, 0, 0}, 293},   // 00:00, 25 hours to go
+        {{2026, 10, 0, 24, 23, 0, 0, 0}, {8, 6, 4, 0, 0}, 281},   // 01:00 summer time
+        {{2026, 10, 0, 25, 0, 30, 0, 0}, {8, 1, 0, 0, 0}, 263},   // 02:30 summer time
+        {{2026, 10, 0, 25, 1, 30, 0, 0}, {7, 7, 4, 0, 0}, 251},   // 02:30 again
+        {{2026, 10, 0, 25, 22, 59, 59, 0}, {0, 0, 0, 0, 1}, 0},   // 23:59:59
+        {{2026, 3, 0, 28, 23, 0, 0, 0}, {8, 2, 8, 0, 0}, 293},    // 00:00, 23 hours to go
+        {{2026, 3, 0, 29, 0, 59, 59, 0}, {7, 5, 6, 0, 1}, 267},   // 01:59:59
+        {{2026, 3, 0, 29, 1, 0, 0, 0}, {7, 5, 6, 0, 0}, 267},     // 03:00:00, a second later
+    };
+    for (const Case &c : cases) {
+        DayClock clock{};
+        clock.zone = &berlin;
+        FILETIME utc;
+        ASSERT_TRUE(SystemTimeToFileTime(&c.utc, &utc));
+        DayPosition position;
+        ASSERT_TRUE(LocateInDay(&clock, &utc, &position));
+        recorder.count = 0;
+        framecallrecorder = &recorder;
+        RenderFrame(&position);
+        framecallrecorder = nullptr;
+        GdiFlush();
+        std::vector<DigitCall> calls = DigitCalls(recorder, -1);
+        ASSERT_EQ(calls.size(), 10u);
+        for (int i = 0; i < 5; i++)
+            EXPECT_EQ(calls[2 * i + 1].value, c.reading[4 - i])
+                << c.utc.wMonth << "-" << c.utc.wDay << " " << c.utc.wHour << " " << i;
+        // Below the digits the bar's row shows where it ends.
+        int length = 0;
+        while (length < 293 && Pixel(2 + length, 96) != 0x00101010u)
+            length++;
+        EXPECT_EQ(length, c.barLength) << c.utc.wMonth << "-" << c.utc.wDay << " " << c.utc.wHour;
+        EXPECT_EQ(Pixel(295, 96), 0x00C0C0C0u) << "the panel's own edge";
     }
 }
 

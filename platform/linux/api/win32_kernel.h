@@ -1,4 +1,4 @@
-// The kernel subset: module path, priorities, clock, private-profile files.
+// The kernel subset: module path, priorities, clocks and time zones, private-profile files.
 #pragma once
 
 #include "platform/linux/api/win32_types.h"
@@ -15,6 +15,15 @@ BOOL SetThreadPriority(HANDLE thread, int priority);
 
 DWORD GetTickCount(void);
 void GetLocalTime(LPSYSTEMTIME time);
+void GetSystemTimeAsFileTime(LPFILETIME time);
+// FileTimeToSystemTime fails (errno EINVAL) from 2^63 ticks on;
+// SystemTimeToFileTime outside 1601 to 30827, or for a field out of its range.
+BOOL FileTimeToSystemTime(const FILETIME *fileTime, LPSYSTEMTIME systemTime);
+BOOL SystemTimeToFileTime(const SYSTEMTIME *systemTime, LPFILETIME fileTime);
+// A null zone is the process's: TZ if set, else /etc/localtime, followed when
+// that file changes. Rules with absolute dates (wYear not 0) are not supported.
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION *zone,
+                                     const SYSTEMTIME *universalTime, LPSYSTEMTIME localTime);
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR path);
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR path);

@@ -108,3 +108,24 @@ struct SYSTEMTIME {
     WORD wMilliseconds;
 };
 typedef SYSTEMTIME *LPSYSTEMTIME;
+
+// 100-nanosecond intervals since 1601-01-01 00:00 UTC, in two halves.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+typedef FILETIME *LPFILETIME;
+
+// A zone as Windows describes one: UTC = local time + Bias (+ StandardBias or
+// DaylightBias), in minutes. StandardDate and DaylightDate give the change to
+// each as a rule: wYear 0, the wDay'th (5: the last) wDayOfWeek of wMonth at
+// the local time before the change; wMonth 0 means no daylight saving time.
+struct TIME_ZONE_INFORMATION {
+    LONG Bias;
+    WCHAR StandardName[32];
+    SYSTEMTIME StandardDate;
+    LONG StandardBias;
+    WCHAR DaylightName[32];
+    SYSTEMTIME DaylightDate;
+    LONG DaylightBias;
+};

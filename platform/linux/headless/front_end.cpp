@@ -1,5 +1,6 @@
 // The headless front end: windows kept in memory, a clock that moves only
 // when told, and input that tests inject.
+#include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/headless/headless.h"
 #include "platform/linux/headless/shell_ui.h"
 #include "platform/linux/host.h"
@@ -18,7 +19,7 @@ struct HeadlessRecord {
 static int screenwidth, screenheight;
 static std::vector<HeadlessMonitor> monitors;
 static uint64_t ticks;
-static int64_t localms;  // local date and time as milliseconds since 1970-01-01
+static int64_t utcms;  // UTC as milliseconds since 1601-01-01
 static std::map<HWND, HeadlessRecord> records;
 static int cursorshape;
 static HWND pointergrab;
@@ -50,55 +51,56 @@ static HeadlessManagerDrag managerdrag;
 static bool displaylost;
 static bool lossdelivered;
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-static int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day)
-{
-    year -= month <= 2;
-    int64_t era = (year >= 0 ? year : year - 399) / 400;
-    unsigned yearOfEra = (unsigned)(year - era * 400);
-    unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + (int64_t)dayOfEra - 719468;
-}
-
-static void CivilFromDays(int64_t days, int64_t *year, unsigned *month, unsigned *day)
-{
-    days += 719468;
-    int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    unsigned dayOfEra = (unsigned)(days - era * 146097);
-    unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    unsigned mp = (5 * dayOfYear + 2) / 153;
-    *day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    *month = mp < 10 ? mp + 3 : mp - 9;
-    *year = (int64_t)yearOfEra + era * 400 + (*month <= 2);
-}
-
-static int64_t FloorDiv(int64_t a, int64_t b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
 static uint64_t Now()
 {
     return ticks;
 }
 
-static void LocalTime(SYSTEMTIME *out)
+static void SystemTime(FILETIME *out)
 {
-    int64_t days = FloorDiv(localms, 86400000);
-    int64_t inDay = localms - days * 86400000;
-    int64_t year;
-    unsigned month, day;
-    CivilFromDays(days, &year, &month, &day);
-    out->wYear = (WORD)year;
-    out->wMonth = (WORD)month;
-    out->wDay = (WORD)day;
-    out->wDayOfWeek = (WORD)(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
-    out->wHour = (WORD)(inDay / 3600000);
-    out->wMinute = (WORD)(inDay / 60000 % 60);
-    out->wSecond = (WORD)(inDay / 1000 % 60);
-    out->wMilliseconds = (WORD)(inDay % 1000);
+    uint64_t t = (uint64_t)utcms * 10000;
+    out->dwLowDateTime = (DWORD)t;
+    out->dwHighDateTime = (DWORD)(t >> 32);
+}
+
+// Local time minus UTC, in the process's zone, at a UTC instant.
+static int64_t OffsetMsAt(int64_t utc)
+{
+    uint64_t t = (uint64_t)utc * 10000;
+    FILETIME utcTime{(DWORD)t, (DWORD)(t >> 32)}, localTime;
+    SYSTEMTIME utcFields, localFields;
+    if (!FileTimeToSystemTime(&utcTime, &utcFields) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utcFields, &localFields) ||
+        !SystemTimeToFileTime(&localFields, &localTime))
+        return 0;
+    return (int64_t)(((uint64_t)localTime.dwHighDateTime << 32 | localTime.dwLowDateTime) / 10000) -
+           utc;
+}
+
+// The UTC instant a local time names: of two, the first; where the clocks skip
+// it, the instant it would be had they not changed yet. Zones change at most
+// once within a day either side here.
+static int64_t UtcFromLocal(int64_t local)
+{
+    const int64_t DAY_MS = 86400000;
+    const int64_t offsets[2] = {OffsetMsAt(local - DAY_MS), OffsetMsAt(local + DAY_MS)};
+    int64_t found = INT64_MAX;
+    for (int64_t offset : offsets)
+        if (OffsetMsAt(local - offset) == offset && local - offset < found)
+            found = local - offset;
+    return found != INT64_MAX ? found : local - offsets[0];
+}
+
+static int64_t MsOf(const SYSTEMTIME &time)
+{
+    FILETIME t;
+    if (!SystemTimeToFileTime(&time, &t)) {
+        fprintf(stderr, "headless: %04u-%02u-%02u %02u:%02u:%02u.%03u is no time\n", time.wYear,
+                time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond,
+                time.wMilliseconds);
+        abort();
+    }
+    return (int64_t)(((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) / 10000);
 }
 
 static void ScreenSize(int *width, int *height)
@@ -223,7 +225,7 @@ static void CursorPos(POINT *point)
 static void AdvanceClock(uint64_t ms)
 {
     ticks += ms;
-    localms += (int64_t)ms;
+    utcms += (int64_t)ms;
 }
 
 static void DeliverStep(const ScriptedStep &scripted)
@@ -298,7 +300,7 @@ static void Wait(int64_t timeoutMs)
 
 static const Host HEADLESS = {
     .now = Now,
-    .localTime = LocalTime,
+    .systemTime = SystemTime,
     .screenSize = ScreenSize,
     .monitors = Monitors,
     .createWindow = RecordCreation,
@@ -325,7 +327,7 @@ void HeadlessReset()
     ResetHeadlessShell();
     records.clear();
     ticks = 0;
-    localms = DaysFromCivil(2000, 1, 1) * 86400000;
+    utcms = UtcFromLocal(MsOf(SYSTEMTIME{2000, 1, 6, 1, 0, 0, 0, 0}));
     cursorshape = 0;
     pointergrab = nullptr;
     pointer = POINT{};
@@ -361,9 +363,12 @@ void HeadlessSetTickCount(uint64_t ms)
 
 void HeadlessSetLocalTime(const SYSTEMTIME &time)
 {
-    int64_t days = DaysFromCivil(time.wYear, time.wMonth, time.wDay);
-    localms = days * 86400000 + (int64_t)time.wHour * 3600000 + time.wMinute * 60000 +
-              time.wSecond * 1000 + time.wMilliseconds;
+    utcms = UtcFromLocal(MsOf(time));
+}
+
+void HeadlessSetSystemTime(const SYSTEMTIME &time)
+{
+    utcms = MsOf(time);
 }
 
 void HeadlessAdvance(uint64_t ms)

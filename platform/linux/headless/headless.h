@@ -12,7 +12,7 @@
 
 // Selects the headless front end after destroying whatever the window manager
 // holds. The clock starts at tick count 0 and local time 2000-01-01
-// 00:00:00.000, a Saturday.
+// 00:00:00.000, a Saturday, in the process's zone.
 void HeadlessStart(int screenWidth, int screenHeight);
 // Destroys every window, class, timer and queued message, forgets what was
 // presented and sets the clock back to its start.
@@ -28,11 +28,15 @@ struct HeadlessMonitor {
 };
 void HeadlessSetMonitors(const std::vector<HeadlessMonitor> &monitors);
 
-// The virtual clock: GetTickCount gives its low 32 bits. Local time moves on
-// with it; setting one does not change the other.
+// The virtual clock: GetTickCount gives its low 32 bits. UTC moves on with
+// it, and local time is UTC in the process's zone, as on a real system;
+// setting the tick count or the time does not change the other. A local
+// time the clocks repeat is taken at its first instant; one they skip, as if
+// they had not changed yet. The time must be a valid one.
 uint64_t HeadlessNow();
 void HeadlessSetTickCount(uint64_t ms);
 void HeadlessSetLocalTime(const SYSTEMTIME &time);
+void HeadlessSetSystemTime(const SYSTEMTIME &time);  // UTC
 // Lets time pass without running the queue, as a slow handler or a late
 // message loop would.
 void HeadlessAdvance(uint64_t ms);

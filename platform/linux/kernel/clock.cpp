@@ -1,9 +1,12 @@
-// The clocks: GetTickCount and GetLocalTime read the front end's, which for a
-// real display (or none) are the system's (below) and for tests are virtual.
+// The clocks: GetTickCount and the UTC clock read the front end's, which for
+// a real display (or none) are the system's (below) and for tests are
+// virtual; local time is UTC through the process's zone.
 #include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/host.h"
 
 #include <ctime>
+
+static const uint64_t SECONDS_1601_TO_1970 = 11644473600;
 
 uint64_t SystemMonotonicMs()
 {
@@ -12,21 +15,14 @@ uint64_t SystemMonotonicMs()
     return (uint64_t)now.tv_sec * 1000 + (uint64_t)now.tv_nsec / 1000000;
 }
 
-void SystemLocalTime(SYSTEMTIME *out)
+void SystemUtcTime(FILETIME *out)
 {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    tm local;
-    localtime_r(&now.tv_sec, &local);
-    out->wYear = (WORD)(local.tm_year + 1900);
-    out->wMonth = (WORD)(local.tm_mon + 1);
-    out->wDayOfWeek = (WORD)local.tm_wday;
-    out->wDay = (WORD)local.tm_mday;
-    out->wHour = (WORD)local.tm_hour;
-    out->wMinute = (WORD)local.tm_min;
-    // A leap second has no place in a SYSTEMTIME.
-    out->wSecond = (WORD)(local.tm_sec > 59 ? 59 : local.tm_sec);
-    out->wMilliseconds = (WORD)(now.tv_nsec / 1000000);
+    uint64_t ticks = ((uint64_t)now.tv_sec + SECONDS_1601_TO_1970) * 10000000 +
+                     (uint64_t)now.tv_nsec / 100;
+    out->dwLowDateTime = (DWORD)ticks;
+    out->dwHighDateTime = (DWORD)(ticks >> 32);
 }
 
 DWORD GetTickCount(void)
@@ -34,8 +30,22 @@ DWORD GetTickCount(void)
     return (DWORD)CurrentHost()->now();
 }
 
-void GetLocalTime(LPSYSTEMTIME time)
+void GetSystemTimeAsFileTime(LPFILETIME time)
 {
     if (time)
-        CurrentHost()->localTime(time);
+        CurrentHost()->systemTime(time);
+}
+
+void GetLocalTime(LPSYSTEMTIME time)
+{
+    if (!time)
+        return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    SYSTEMTIME utc;
+    if (!FileTimeToSystemTime(&now, &utc))
+        return;
+    // Without a zone the C library can read, its own answer: UTC.
+    if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, time))
+        *time = utc;
 }

@@ -99,6 +99,7 @@ static void InternAtoms()
         "_MOTIF_WM_HINTS",
         "_NET_WORKAREA",
         "_NET_CURRENT_DESKTOP",
+        "WM_STATE",
         "_NET_SUPPORTED",
         "_NET_SUPPORTING_WM_CHECK",
         "_NET_WM_MOVERESIZE",

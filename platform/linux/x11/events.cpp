@@ -172,6 +172,7 @@ void HandleX11Event(XEvent &event)
     case Expose: OnExpose(xw, event.xexpose); break;
     case ConfigureNotify: OnX11Configure(xw, event.xconfigure); break;
     case ReparentNotify: OnX11Reparent(xw, event.xreparent); break;
+    case MapNotify: NoteX11Mapped(xw); break;
     case ButtonPress: OnButton(xw, event.xbutton, true); break;
     case ButtonRelease: OnButton(xw, event.xbutton, false); break;
     case MotionNotify: {

@@ -51,6 +51,9 @@ static bool SessionEnds()
 static void Wait(int64_t timeoutMs)
 {
     ApplyX11Cursor();
+    const int64_t followUp = x11.lost ? -1 : FollowUpX11Maps(SystemMonotonicMs());
+    if (followUp >= 0 && (timeoutMs < 0 || followUp < timeoutMs))
+        timeoutMs = followUp;
     FlushRequests();
     // Events already at hand are what this call waited for.
     if (DeliverQueued() > 0)
@@ -73,7 +76,7 @@ static void Wait(int64_t timeoutMs)
 
 static const Host X11_HOST = {
     .now = Now,
-    .localTime = SystemLocalTime,
+    .systemTime = SystemUtcTime,
     .screenSize = ScreenSize,
     .monitors = X11Monitors,
     .createWindow = CreateX11Window,

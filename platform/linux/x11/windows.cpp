@@ -158,8 +158,10 @@ void ShowX11Window(HostWindow *window)
         RequestX11Geometry(xw);
         ApplyX11Role(xw);
         XMapRaised(x11.display, xw->window);
+        NoteX11MapRequested(xw);
     } else {
         XWithdrawWindow(x11.display, xw->window, x11.screen);
+        NoteX11Mapped(xw);
     }
     XFlush(x11.display);
 }

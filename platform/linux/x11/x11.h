@@ -27,6 +27,7 @@ enum X11Atom {
     ATOM_MOTIF_WM_HINTS,
     ATOM_NET_WORKAREA,
     ATOM_NET_CURRENT_DESKTOP,
+    ATOM_WM_STATE,
     ATOM_NET_SUPPORTED,
     ATOM_NET_SUPPORTING_WM_CHECK,
     ATOM_NET_WM_MOVERESIZE,
@@ -62,6 +63,10 @@ struct X11Window {
     // it has not confirmed yet: their ConfigureNotify is no news.
     std::vector<RECT> requested;
     ::Window parent;  // the root, or a window manager's frame
+    // Shown but not yet seen mapped or managed (mapping.cpp).
+    bool mapPending;
+    int mapAttempts;
+    uint64_t mapRequestedMs;
     RECT server;      // where the server last said the window is, root coordinates
     // The sizes a window manager keeps it to while it sizes the window.
     bool limited;
@@ -112,6 +117,13 @@ bool SettleX11Placement(HostWindow *window, RECT *shown);
 // Drags the window manager carries out (manager_drag.cpp).
 bool MoveSizeX11ByManager(HostWindow *window, int edge, POINT press, POINT minSize,
                           POINT maxSize);
+
+// Mapping (mapping.cpp): a map request followed up until the window is
+// mapped or a window manager has it; FollowUpX11Maps returns the
+// milliseconds until the next follow-up, or -1 for none.
+void NoteX11MapRequested(X11Window *xw);
+void NoteX11Mapped(X11Window *xw);
+int64_t FollowUpX11Maps(uint64_t now);
 
 // Monitors (monitors.cpp): read again, true when they changed; the work
 // area read again; and the monitors in the layer's screen coordinates.

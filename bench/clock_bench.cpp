@@ -1,0 +1,57 @@
+// What reading the time costs a frame: the local day's position as the
+// gadget reads it each frame (one UTC clock read; conversions only when the
+// second changes) and when every read is a new second (the work of each
+// second), beside GetLocalTime, the clock read a frame made before.
+#include "render/render.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void LocalTimeCase(benchmark::State &state)
+{
+    for (auto _ : state) {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        benchmark::DoNotOptimize(now);
+    }
+}
+
+void EachFrameCase(benchmark::State &state)
+{
+    DayClock clock{};
+    for (auto _ : state) {
+        DayPosition position = CurrentDayPosition(&clock);
+        benchmark::DoNotOptimize(position);
+    }
+}
+
+void NewSecondCase(benchmark::State &state)
+{
+    DayClock clock{};
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    uint64_t ticks = (uint64_t)now.dwHighDateTime << 32 | now.dwLowDateTime;
+    for (auto _ : state) {
+        ticks += 10000000;
+        FILETIME t{(DWORD)ticks, (DWORD)(ticks >> 32)};
+        DayPosition position;
+        benchmark::DoNotOptimize(LocateInDay(&clock, &t, &position));
+        benchmark::DoNotOptimize(position);
+    }
+}
+
+BENCHMARK(LocalTimeCase)
+    ->Name("Clock/GetLocalTime")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(EachFrameCase)
+    ->Name("Clock/DayPosition/each_frame")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(NewSecondCase)
+    ->Name("Clock/DayPosition/new_second")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
