@@ -108,14 +108,23 @@ stop_wine() {
 
 # A window manager on the private display, for tests of a real desktop.
 WM_PID=
+# openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it is ready: a
+# window mapped in the moment after that was never managed (2 starts in 30,
+# xclock as well as the gadget). It runs its startup command once it is.
 start_window_manager() {
-    openbox --sm-disable >/dev/null 2>&1 &
+    local ready tries
+    ready=$(mktemp -u "${TMPDIR:-/tmp}/openbox-ready.XXXXXX")
+    openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
     WM_PID=$!
-    local tries
-    for tries in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
-        sleep 0.1
+    for tries in $(seq 100); do
+        if [ -e "$ready" ]; then
+            rm -f "$ready"
+            return 0
+        fi
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.05
     done
+    rm -f "$ready"
     echo "openbox did not start" >&2
     return 1
 }

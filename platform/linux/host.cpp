@@ -53,6 +53,11 @@ static void WaitForSessionEnd(int64_t timeoutMs)
         HostEndSession();
 }
 
+static double UnscaledUi()
+{
+    return 1;
+}
+
 static bool NoTray(HostTrayIcon *)
 {
     return false;
@@ -79,6 +84,7 @@ static const Host NO_DISPLAY = {
     .cursorPos = NoPointer,
     .wait = WaitForSessionEnd,
     .grabKeyboard = IgnoreWindow,
+    .uiScale = UnscaledUi,
     .addTrayIcon = NoTray,
     .removeTrayIcon = IgnoreTrayIcon,
 };

@@ -24,6 +24,7 @@ static std::map<HWND, HeadlessRecord> records;
 static int cursorshape;
 static HWND pointergrab;
 static POINT pointer;
+static double uiscale = 1;
 
 // A test whose loop would dispatch for ever (a window that never validates,
 // say) stops here instead of hanging.
@@ -222,6 +223,11 @@ static void CursorPos(POINT *point)
     *point = pointer;
 }
 
+static double UiScale()
+{
+    return uiscale;
+}
+
 static void AdvanceClock(uint64_t ms)
 {
     ticks += ms;
@@ -317,6 +323,7 @@ static const Host HEADLESS = {
     .cursorPos = CursorPos,
     .wait = Wait,
     .grabKeyboard = HeadlessGrabKeyboard,
+    .uiScale = UiScale,
     .addTrayIcon = HeadlessAddTrayIcon,
     .removeTrayIcon = HeadlessRemoveTrayIcon,
 };
@@ -331,6 +338,7 @@ void HeadlessReset()
     cursorshape = 0;
     pointergrab = nullptr;
     pointer = POINT{};
+    uiscale = 1;
     script.clear();
     stepdue = false;
     idlewaited = 0;
@@ -464,6 +472,12 @@ void HeadlessFocus(HWND hwnd, bool focused)
     HostFocusChanged(hwnd, focused);
 }
 
+void HeadlessBreakCapture()
+{
+    pointergrab = nullptr;
+    HostCaptureBroken();
+}
+
 void HeadlessExpose(HWND hwnd, const RECT &area)
 {
     HostExposed(hwnd, &area);
@@ -511,6 +525,11 @@ size_t HeadlessQueuedInput()
 void SetHeadlessPointer(POINT screen)
 {
     pointer = screen;
+}
+
+void HeadlessSetUiScale(double scale)
+{
+    uiscale = scale;
 }
 
 void HeadlessSetMonitors(const std::vector<HeadlessMonitor> &list)

@@ -93,6 +93,7 @@ static const Host X11_HOST = {
     .cursorPos = X11CursorPos,
     .wait = Wait,
     .grabKeyboard = GrabX11Keyboard,
+    .uiScale = X11UiScale,
     .addTrayIcon = AddX11TrayIcon,
     .removeTrayIcon = RemoveX11TrayIcon,
 };
@@ -101,6 +102,7 @@ bool OpenX11Host(std::string *failure)
 {
     if (!ConnectX11(failure))
         return false;
+    WatchX11DesktopScale();
     ResetWindowManager();
     UseHost(&X11_HOST);
     return true;

@@ -144,6 +144,9 @@ void ApplyX11Cursor();
 Cursor ShownX11Cursor();  // None before any
 void CaptureX11Pointer(HostWindow *window);
 void X11CursorPos(POINT *point);
+// A pointer event of one of our windows at root coordinates; button says
+// whether it was a press or release.
+void NoteX11Pointer(int rootX, int rootY, bool button);
 Cursor CreateX11Cursor(int shape);  // for an IDC_* number, 0 for none
 
 // Events (events.cpp).
@@ -157,6 +160,15 @@ void GrabX11Keyboard(HostWindow *window);
 
 // The notification area (tray.cpp). HandleX11TrayEvent takes the events of
 // the tray and of the icons, and says whether the event was one of them.
+// RescaleX11TrayIcons asks the tray again for icons of the desktop's scale.
 bool AddX11TrayIcon(HostTrayIcon *icon);
 void RemoveX11TrayIcon(HostTrayIcon *icon);
 bool HandleX11TrayEvent(XEvent &event);
+void RescaleX11TrayIcons();
+
+// The desktop's scale (desktop_scale.cpp): read as the display opens, and
+// again on the events that say it may have changed, which
+// HandleX11ScaleEvent takes.
+void WatchX11DesktopScale();
+double X11UiScale();
+bool HandleX11ScaleEvent(const XEvent &event);
