@@ -218,11 +218,14 @@ static bool TakeInput(void *context, const MSG &msg)
     }
 }
 
-// A window destroyed, or one that took the pointer away, ends it too.
+// A window destroyed, or one that took the pointer away, ends it too; but
+// not the manager taking the pointer for its drag (under XWayland that
+// shows as the pointer leaving every X window).
 static bool StillDragging(void *context)
 {
     Drag *drag = (Drag *)context;
-    if (drag->ended || !LookupWindow(drag->hwnd) || GetCapture() != drag->hwnd)
+    if (drag->ended || !LookupWindow(drag->hwnd) ||
+        (!drag->byManager && GetCapture() != drag->hwnd))
         return false;
     HandOverWhenDue(drag);
     return LookupWindow(drag->hwnd) != nullptr;

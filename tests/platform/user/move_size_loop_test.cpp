@@ -525,6 +525,24 @@ TEST_F(MoveSizeLoop, WhileTheManagerDrivesKeysGoNowhereAndOtherMouseInputEndsThe
     }
 }
 
+TEST_F(MoveSizeLoop, UnderSuchAManagerTheCaptureLostToItsDragEndsNothing)
+{
+    // Under XWayland the manager's grab shows as the pointer leaving every X
+    // window, and the capture breaks: the drag is still on.
+    IgnoringManager();
+    observer = [](HWND, UINT m, WPARAM, LPARAM) {
+        if (m == WM_MOVE && GetCapture())
+            HeadlessBreakCapture();
+    };
+    Drag(0xF012, {250, 150},
+         {Move(251, 151), Placed({120, 110, 420, 210}), Placed({160, 140, 460, 240}),
+          Release(310, 190)});
+    EXPECT_EQ(logged, (Log{"WM_GETMINMAXINFO", "WM_ENTERSIZEMOVE", "WM_MOVE 120,110",
+                           "WM_CAPTURECHANGED", "WM_MOVE 160,140", "WM_EXITSIZEMOVE",
+                           "returned"}));
+    EXPECT_EQ(Text(Rect()), Text({160, 140, 460, 240}));
+}
+
 TEST_F(MoveSizeLoop, ADragThatFindsTheManagerOutHandsItselfOverWithThePress)
 {
     // Nothing is known of the manager yet: the loop moves the window itself,
