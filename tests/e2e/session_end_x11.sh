@@ -85,6 +85,20 @@ for signal in TERM HUP INT; do
     expect_place "SIG$signal" 100 150
 done
 
+# A move and the signal both waiting while the gadget is busy (stopped here,
+# as a first frame that scans fonts for seconds would stall it): the move is
+# taken in before the session ends, and stored.
+rm -f "$settings"
+start_gadget busy
+kill -STOP "$pid"
+xdotool windowmove "$window" 120 170
+kill -TERM "$pid"
+sleep 0.3
+kill -CONT "$pid"
+await_exit "$pid"
+[ "$status" = 0 ] || fail "busy: status $status: $(cat "$work/busy.err")"
+expect_place "a move waiting with the signal" 120 170
+
 # The same while the menu runs its loop of its own.
 rm -f "$settings"
 start_gadget menu

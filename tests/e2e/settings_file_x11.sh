@@ -101,10 +101,14 @@ for round in $(seq "$pairs"); do
     start_gadget first
     first=$pid
     xdotool windowmove "$window" 100 100
+    wait_for_geometry "$window" 100 100 298 100 30 || fail "two copies: the first did not move"
     start_gadget second
     second=$pid
     xdotool windowmove "$window" 600 500
-    sleep 0.2
+    wait_for_geometry "$window" 600 500 298 100 30 || fail "two copies: the second did not move"
+    # Each reads its move before the signal that ends both (on a busy
+    # machine that takes a moment).
+    sleep 0.5
     kill -TERM "$first" "$second"
     wait_for_exit "$first" 100 || fail "two copies: status $? (first)"
     wait_for_exit "$second" 100 || fail "two copies: status $? (second)"

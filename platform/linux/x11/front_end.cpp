@@ -69,6 +69,13 @@ static void Wait(int64_t timeoutMs)
         }
     }
     if (SessionEnds()) {
+        // What the server sent before the session ends is taken in first (a
+        // move the gadget was too busy to read, say): what is stored must be
+        // what was shown.
+        if (!x11.lost) {
+            XEventsQueued(x11.display, QueuedAfterReading);
+            DeliverQueued();
+        }
         x11.lossDelivered = x11.lost;
         HostEndSession();
     }
