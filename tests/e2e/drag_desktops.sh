@@ -4,10 +4,10 @@
 #
 # - a move, slow or in one jump, up-left or down-right, leaves the window
 #   exactly as far from where it was as the pointer went;
-# - a drag of the right edge, and of the top-left corner, sizes it with the
-#   opposite edges in place and the ratio the gadget holds, or, where the
-#   window manager moves the window itself (sway), with the edge where the
-#   pointer is and the size the manager gives;
+# - a drag of the right edge, the top-left corner and the top edge sizes it
+#   with the opposite edges in place and the ratio the gadget holds, or,
+#   where the window manager moves the window itself (sway), with the edge
+#   where the pointer is and the size the manager gives;
 # - a click on the body moves nothing;
 # - what the gadget stores at close is what the display shows.
 #
@@ -106,12 +106,14 @@ on_desktop() {
         expect_box "$what" "$((x + dx)) $((y + dy)) $w $h"
         echo "$DESKTOP: $what: moved by $dx,$dy to $((x + dx)),$((y + dy))"
     }
-    # A drag of a grip (EDGE a WMSZ_* number, 2 right, 4 top-left) by DX DY.
+    # A drag of a grip (EDGE a WMSZ_* number, 2 right, 3 top, 4 top-left) by
+    # DX DY.
     size_by() {
         local what=$1 edge=$2 dx=$3 dy=$4 x y w h px py l t r b
         read -r x y w h <<<"$(box)"
         case $edge in
         2) px=$((x + w - 2)) py=$((y + h / 2)) l=$x t=$y r=$((x + w + dx)) b=$((y + h)) ;;
+        3) px=$((x + w / 2)) py=$((y + 1)) l=$x t=$((y + dy)) r=$((x + w)) b=$((y + h)) ;;
         4) px=$((x + 1)) py=$((y + 1)) l=$((x + dx)) t=$((y + dy)) r=$((x + w)) b=$((y + h)) ;;
         esac
         drag "$px" "$py" "$dx" "$dy" 10
@@ -170,6 +172,7 @@ on_desktop() {
     echo "$DESKTOP: a click on the body: nothing moved"
     size_by "right edge" 2 100 0
     size_by "top-left corner" 4 -60 -30
+    size_by "top edge" 3 0 -40
     close_and_check_settings "after the drags"
 }
 
