@@ -95,7 +95,7 @@ on_desktop() {
             desktop_input "move $((x + dx * i / steps)) $((y + dy * i / steps))" || fail "input failed"
             sleep 0.02
         done
-        sleep 0.2
+        sleep "${STILL_BEFORE_RELEASE:-0.2}"
         desktop_input "up 1" || fail "input failed"
     }
     # A drag of the body by DX DY in STEPS: the window goes as far.
@@ -172,7 +172,11 @@ on_desktop() {
     echo "$DESKTOP: a click on the body: nothing moved"
     size_by "right edge" 2 100 0
     size_by "top-left corner" 4 -60 -30
-    size_by "top edge" 3 0 -40
+    # Let go at once, and close at once: what is stored is what is shown
+    # even before a manager's silence on the move would be checked. (openbox
+    # answers a move with a resize of the window in its frame only by the
+    # resize.)
+    STILL_BEFORE_RELEASE=0.05 size_by "top edge" 3 0 -40
     close_and_check_settings "after the drags"
 }
 

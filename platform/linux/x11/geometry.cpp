@@ -127,9 +127,37 @@ bool SettleX11Placement(HostWindow *window, RECT *shown)
     return true;
 }
 
+// A real event inside a frame that gives the window the size of a request
+// which also moved it: a manager that moves its frame and sizes the window
+// in it sends only this event (openbox does; ICCCM asks for a synthetic one
+// only for a move without a resize), so the window would seem to keep its
+// old place with the new size. The move is taken as asked, and the check
+// of unanswered placements reads the server a while after the last word.
+static bool TakeSizeAsMoveAsked(X11Window *xw, const XConfigureEvent &e)
+{
+    if (e.send_event || xw->parent == x11.root)
+        return false;
+    auto asked = std::find_if(xw->requested.begin(), xw->requested.end(), [&](const RECT &r) {
+        return r.right - r.left == e.width && r.bottom - r.top == e.height;
+    });
+    if (asked == xw->requested.end() ||
+        (asked->left == xw->server.left && asked->top == xw->server.top))
+        return false;
+    xw->server = *asked;
+    xw->requested.erase(xw->requested.begin(), asked + 1);
+    HostPlacementAnswered(xw->host->hwnd, false);
+    if (xw->requested.empty()) {
+        const RECT rect = LayerRect(xw, xw->server);
+        if (!EqualRect(&rect, &xw->host->rect))
+            HostMovedOrResized(xw->host->hwnd, &rect);
+    }
+    return true;
+}
+
 void OnX11Configure(X11Window *xw, const XConfigureEvent &e)
 {
-    Follow(xw, EventGeometry(xw, e));
+    if (!TakeSizeAsMoveAsked(xw, e))
+        Follow(xw, EventGeometry(xw, e));
 }
 
 void OnX11Reparent(X11Window *xw, const XReparentEvent &e)
