@@ -9,7 +9,8 @@
 #   where the window manager moves the window itself (sway), with the edge
 #   where the pointer is and the size the manager gives;
 # - a click on the body moves nothing;
-# - what the gadget stores at close is what the display shows.
+# - what the gadget stores at close is what the display shows, and started
+#   again it comes back there.
 #
 # sway leaves the gadget's own moves undone and says nothing. The gadget
 # finds that out in the first move of a run, a quarter of a second into it,
@@ -49,8 +50,9 @@ on_desktop() {
     # The settings file is the executable's path up to its last dot, plus ".ini".
     cp "$ROOT/build/daywane" "$work/daywane.bin"
 
+    # With "keep", from the settings the last run stored.
     start_gadget() {
-        rm -f "$work/daywane.ini"
+        [ "${1:-}" = keep ] || rm -f "$work/daywane.ini"
         "$work/daywane.bin" >"$work/out.txt" 2>"$work/err.txt" &
         gadget=$!
         window=$(desktop_gadget_window) || fail "no window appeared"
@@ -178,6 +180,21 @@ on_desktop() {
     # resize.)
     STILL_BEFORE_RELEASE=0.05 size_by "top edge" 3 0 -40
     close_and_check_settings "after the drags"
+
+    # Started again, it is where it was, as large (sway puts it in the
+    # middle of the workspace, at the size stored).
+    stored() { sed -n "s/^$1=//p" "$work/daywane.ini" | tr -d '\r'; }
+    x=$(stored left) y=$(stored top) w=$(stored width) h=$(stored height)
+    start_gadget keep
+    if manager_moves_itself; then
+        read -r x y _ _ <<<"$(box)"
+        expect_box "started again" "$x $y $w $h"
+        echo "$DESKTOP: started again: ${w}x$h, at $x,$y where sway put it"
+    else
+        expect_box "started again" "$x $y $w $h"
+        echo "$DESKTOP: started again: ${w}x$h at $x,$y, where it was"
+    fi
+    close_and_check_settings "started again"
 }
 
 status=0
