@@ -24,6 +24,16 @@ static bool NoWindow(HostWindow *)
 
 static void IgnoreWindow(HostWindow *) {}
 
+static bool NothingShown(HostWindow *, RECT *)
+{
+    return false;
+}
+
+static bool NoManager(HostWindow *, int, POINT, POINT, POINT)
+{
+    return false;
+}
+
 static void IgnorePresentation(HostWindow *, const RECT *) {}
 
 static void IgnoreCursor(int) {}
@@ -75,6 +85,8 @@ static const Host NO_DISPLAY = {
     .createWindow = NoWindow,
     .destroyWindow = IgnoreWindow,
     .placeWindow = IgnoreWindow,
+    .settlePlacement = NothingShown,
+    .moveSizeByManager = NoManager,
     .showWindow = IgnoreWindow,
     .setTopmost = IgnoreWindow,
     .raiseWindow = IgnoreWindow,

@@ -62,6 +62,14 @@ struct Host {
     bool (*createWindow)(HostWindow *window);     // hidden; false fails the creation
     void (*destroyWindow)(HostWindow *window);
     void (*placeWindow)(HostWindow *window);      // rect changed
+    // Where the display has the window now (screen coordinates), taken as
+    // the answer to every placement asked so far; false when it cannot tell.
+    bool (*settlePlacement)(HostWindow *window, RECT *shown);
+    // Hands a drag of the left button, pressed at press (screen
+    // coordinates), to the window manager: a move (edge 0) or a size by a
+    // WMSZ_* edge, within the sizes given. False when it cannot take it.
+    bool (*moveSizeByManager)(HostWindow *window, int edge, POINT press, POINT minSize,
+                              POINT maxSize);
     void (*showWindow)(HostWindow *window);       // visible changed
     void (*setTopmost)(HostWindow *window);       // topmost changed
     void (*raiseWindow)(HostWindow *window);
@@ -113,6 +121,8 @@ void ChooseSessionBus(const char *address);
 uint64_t SystemMonotonicMs();
 void SystemUtcTime(FILETIME *time);
 bool NextTimerDue(uint64_t *due);    // the earliest due time, if any timer exists
+// When the core next checks a placement the display has not answered.
+bool NextPlacementCheck(uint64_t *due);
 
 // Input, in client coordinates. message is WM_MOUSEMOVE, a WM_*BUTTON* message
 // or WM_MOUSEWHEEL; keys is the MK_* state after the event.
@@ -125,6 +135,12 @@ void HostKeyInput(HWND hwnd, bool down, bool alt, UINT virtualKey, UINT scanCode
 void HostCloseRequested(HWND hwnd);
 void HostExposed(HWND hwnd, const RECT *area);
 void HostMovedOrResized(HWND hwnd, const RECT *screenRect);
+// The display showed what the layer asked (HostMovedOrResized tells
+// anything else); settled when no request of the layer's is left unanswered.
+void HostPlacementAnswered(HWND hwnd, bool settled);
+// Another window manager took over (or none is left): what the core learnt
+// of the one before no longer holds.
+void HostWindowManagerChanged();
 void HostFocusChanged(HWND hwnd, bool focused);
 void HostDisplayChanged();           // monitors came, went or changed: WM_DISPLAYCHANGE
 // The display can no longer give the capture the pointer (it went where the

@@ -4,6 +4,8 @@
 #include "platform/linux/host.h"
 #include "tests/app/gadget_fixture.h"
 
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -220,6 +222,60 @@ TEST_F(MoveSize, ThePointerShowsWhatAPressThereWouldDo)
         HeadlessMouse(hwndmain, WM_MOUSEMOVE, c.at.x, c.at.y);
         HeadlessPumpFor(0);
         EXPECT_EQ(HeadlessCursorShape(), c.cursor) << c.at.x << "," << c.at.y;
+    }
+}
+
+// Under a window manager that leaves the gadget's own moves undone and says
+// nothing (sway), the first move by drag moves nothing, and the layer
+// learns it; the next drags are the manager's. Whatever happens, the settings keep
+// the place and size the window has, not those the gadget asked for.
+TEST_F(MoveSize, UnderAManagerThatIgnoresMovesWhatIsStoredIsWhatIsShown)
+{
+    struct Case {
+        const char *what;
+        POINT press;
+        RECT placed;  // the manager's doing in the second drag
+    } cases[] = {
+        {"body", {149, 50}, Offset(START, -200, 130, -200, 130)},
+        // The manager's size stands: asking for another would lose the
+        // edges (sway answers with the window in the middle of the screen).
+        {"right edge", {297, 50}, Offset(START, 0, 0, 100, 0)},
+    };
+    for (const Case &c : cases) {
+        Start();
+        HeadlessIgnorePlacements(true);
+        Drag({149, 50}, 90, 40);
+        HeadlessPumpFor(300);
+        RECT layer;
+        GetWindowRect(hwndmain, &layer);
+        EXPECT_EQ(Text(layer), Text(START)) << c.what << ": the window never left";
+
+        const POINT from{START.left + c.press.x, START.top + c.press.y};
+        HeadlessQueueInput(hwndmain, {HeadlessStep{WM_MOUSEMOVE, from.x + 1, from.y, MK_LBUTTON},
+                                      HeadlessStep{0, 0, 0, 0, 0, c.placed},
+                                      HeadlessStep{WM_LBUTTONUP, from.x + 1, from.y, 0}});
+        HeadlessMouse(hwndmain, WM_LBUTTONDOWN, c.press.x, c.press.y, MK_LBUTTON);
+        testing::internal::CaptureStdout();
+        HeadlessPumpFor(300);
+        trace = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(HeadlessManagerDrags().count, 1u) << c.what;
+        GetWindowRect(hwndmain, &layer);
+        EXPECT_EQ(Text(layer), Text(c.placed)) << c.what;
+        EXPECT_EQ(dibinfo.dsBm.bmWidth, c.placed.right - c.placed.left) << c.what;
+        EXPECT_EQ(dibinfo.dsBm.bmHeight, c.placed.bottom - c.placed.top) << c.what;
+        Close();
+        // Its lines, whatever their ends.
+        std::istringstream text(SettingsText());
+        std::set<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.insert(line.substr(0, line.find('\r')));
+        for (const std::string &line :
+             {"left=" + std::to_string(c.placed.left), "top=" + std::to_string(c.placed.top),
+              "width=" + std::to_string(c.placed.right - c.placed.left),
+              "height=" + std::to_string(c.placed.bottom - c.placed.top)})
+            EXPECT_EQ(lines.count(line), 1u) << c.what << ": " << line << " in\n"
+                                             << SettingsText();
+        TearDown();
     }
 }
 

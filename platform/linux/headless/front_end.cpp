@@ -43,6 +43,12 @@ static uint64_t nextstep;
 static uint64_t idlewaited;
 static const uint64_t MAX_IDLE_WAIT_MS = 60000;
 
+// A window manager that leaves placements undone (HeadlessIgnorePlacements),
+// and the drags handed to it.
+static bool ignoreplacements;
+static bool managertakesdrags;
+static HeadlessManagerDrag managerdrag;
+
 // The display "went away" (HeadlessLoseDisplay): it is told nothing more.
 static bool displaylost;
 static bool lossdelivered;
@@ -141,8 +147,33 @@ static void RecordPlacement(HostWindow *window)
     if (displaylost)
         return;
     HeadlessWindowState &state = Find(window->hwnd)->state;
-    state.rect = window->rect;
     state.placements++;
+    if (ignoreplacements)
+        return;
+    state.rect = window->rect;
+    HostPlacementAnswered(window->hwnd, true);
+}
+
+static bool SettlePlacement(HostWindow *window, RECT *shown)
+{
+    if (displaylost)
+        return false;
+    HeadlessWindowState &state = Find(window->hwnd)->state;
+    state.settles++;
+    *shown = state.rect;
+    return true;
+}
+
+static bool MoveSizeByManager(HostWindow *window, int edge, POINT press, POINT minSize,
+                              POINT maxSize)
+{
+    if (displaylost || !managertakesdrags)
+        return false;
+    // The manager takes the pointer: the layer's grab goes.
+    pointergrab = nullptr;
+    managerdrag = HeadlessManagerDrag{window->hwnd, edge,          press,
+                                      minSize,      maxSize, managerdrag.count + 1};
+    return true;
 }
 
 static void RecordVisibility(HostWindow *window)
@@ -210,6 +241,11 @@ static void DeliverStep(const ScriptedStep &scripted)
     if (!record)
         return;  // the window is gone, and what was meant for it with it
     const HeadlessStep &step = scripted.step;
+    if (step.message == 0) {
+        record->state.rect = step.placed;
+        HostMovedOrResized(scripted.hwnd, &step.placed);
+        return;
+    }
     if (step.message == WM_KEYDOWN || step.message == WM_KEYUP) {
         HostKeyInput(scripted.hwnd, step.message == WM_KEYDOWN, false, step.virtualKey, 0, 0);
         return;
@@ -303,6 +339,8 @@ static const Host HEADLESS = {
     .createWindow = RecordCreation,
     .destroyWindow = RecordDestruction,
     .placeWindow = RecordPlacement,
+    .settlePlacement = SettlePlacement,
+    .moveSizeByManager = MoveSizeByManager,
     .showWindow = RecordVisibility,
     .setTopmost = RecordTopmost,
     .raiseWindow = RecordRaise,
@@ -335,6 +373,9 @@ void HeadlessReset()
     stepdue = false;
     idlewaited = 0;
     displaylost = lossdelivered = false;
+    ignoreplacements = false;
+    managertakesdrags = true;
+    managerdrag = HeadlessManagerDrag{};
 }
 
 void HeadlessStart(int screenWidth, int screenHeight)
@@ -394,8 +435,15 @@ bool HeadlessPumpUntil(uint64_t until, int *quitCode)
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        uint64_t due;
-        if (NextTimerDue(&due) && due <= until && due > ticks) {
+        // The clock stops at the next timer, or the next check of a
+        // placement the display left unanswered.
+        uint64_t due, check;
+        bool timed = NextTimerDue(&due);
+        if (NextPlacementCheck(&check) && (!timed || check < due)) {
+            due = check;
+            timed = true;
+        }
+        if (timed && due <= until && due > ticks) {
             AdvanceClock(due - ticks);
             continue;
         }
@@ -436,6 +484,17 @@ void HeadlessUserPlace(HWND hwnd, const RECT &rect)
         return;
     record->state.rect = rect;
     HostMovedOrResized(hwnd, &rect);
+}
+
+void HeadlessIgnorePlacements(bool ignore, bool takesDrags)
+{
+    ignoreplacements = ignore;
+    managertakesdrags = takesDrags;
+}
+
+HeadlessManagerDrag HeadlessManagerDrags()
+{
+    return managerdrag;
 }
 
 void HeadlessFocus(HWND hwnd, bool focused)

@@ -58,6 +58,23 @@ void HeadlessKey(HWND hwnd, bool down, UINT virtualKey, char character = 0);
 // an uncovered area.
 void HeadlessCloseRequest(HWND hwnd);
 void HeadlessUserPlace(HWND hwnd, const RECT &rect);
+// A window manager that leaves the layer's placements undone and says
+// nothing of them, as sway does with an X11 window's own moves: the front
+// end keeps the window where it is (HeadlessWindow's rect) until
+// HeadlessUserPlace or a manager's step moves it. takesDrags: the manager
+// carries out the drags handed to it.
+void HeadlessIgnorePlacements(bool ignore, bool takesDrags = true);
+// The last drag handed to the window manager (edge 0 for a move, else a
+// WMSZ_* edge; press and the sizes in screen pixels), and how many were.
+struct HeadlessManagerDrag {
+    HWND hwnd = nullptr;
+    int edge = 0;
+    POINT press{};
+    POINT minSize{};
+    POINT maxSize{};
+    unsigned count = 0;
+};
+HeadlessManagerDrag HeadlessManagerDrags();
 void HeadlessFocus(HWND hwnd, bool focused);
 // The pointer went where the display's grabs do not reach (under XWayland,
 // onto the compositor's own surfaces): the capture is broken.
@@ -76,6 +93,7 @@ struct HeadlessWindowState {
     bool topmost = false;
     DWORD exStyle = 0;
     unsigned placements = 0;  // times the layer placed it after creating it
+    unsigned settles = 0;     // times the layer asked where the display has it
     unsigned raises = 0;
 };
 HeadlessWindowState HeadlessWindow(HWND hwnd);
@@ -105,11 +123,13 @@ HWND HeadlessPointerGrab();
 // virtual time spent waiting with no step left aborts the test, which would
 // otherwise wait for ever.
 struct HeadlessStep {
-    UINT message = 0;      // a mouse message, or WM_KEYDOWN / WM_KEYUP
+    UINT message = 0;      // a mouse message, WM_KEYDOWN / WM_KEYUP, or 0:
+                           // the window manager shows the window at placed
     int x = 0;             // mouse steps: the pointer, screen coordinates
     int y = 0;
     WPARAM keys = 0;       // mouse steps: the MK_* state after the event
     UINT virtualKey = 0;   // key steps
+    RECT placed{};         // screen coordinates
 };
 void HeadlessQueueInput(HWND hwnd, const std::vector<HeadlessStep> &steps, uint64_t stepMs = 16);
 // Steps still to come.

@@ -107,6 +107,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove)
         return FALSE;
     EndProfileWriteUnit();
     CurrentHost()->wait(0);
+    CheckPlacements();
     return Retrieve(hwnd, first, last, (remove & PM_REMOVE) != 0, msg);
 }
 
@@ -123,11 +124,18 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last)
         if (!justWaited)
             CurrentHost()->wait(0);
         justWaited = false;
+        CheckPlacements();
         if (Retrieve(hwnd, first, last, true, msg))
             return msg->message != WM_QUIT;
+        // The next timer, or the next placement to check, ends the wait.
         int64_t timeout = -1;
-        uint64_t due;
-        if (NextTimerDue(&due)) {
+        uint64_t due = 0, check;
+        bool timed = NextTimerDue(&due);
+        if (NextPlacementCheck(&check) && (!timed || check < due)) {
+            due = check;
+            timed = true;
+        }
+        if (timed) {
             uint64_t now = NowMs();
             timeout = due > now ? (int64_t)(due - now) : 0;
         }

@@ -4,6 +4,15 @@
 // window itself is dragged, not an outline); every window's timers, paints
 // and posted messages keep being dispatched meanwhile. The loop ends when the
 // left button goes up, or on Escape, which puts the window back.
+//
+// Under a window manager that leaves the program's own moves undone, the
+// drag is handed to the manager instead, which moves or sizes the window as
+// it does its own; the window takes what the manager shows. The loop then
+// only waits for the drag to end: the button going up, or any other input
+// that reaches the program, since the manager holds the pointer until then.
+// A manager that leaves moves undone would leave the program's answer to a
+// size undone too (sway puts the window back in the middle of the screen),
+// so the window takes the manager's sizes as they come.
 #include "platform/linux/user/modal_loop.h"
 #include "platform/linux/user/window_object.h"
 
@@ -26,6 +35,12 @@ enum {
 // unless its WM_GETMINMAXINFO says otherwise.
 static const LONG LARGEST_TRACK_SIZE = 32767;
 
+// A manager given a drag after the button went up would move the window
+// with the pointer until the next click (sway does). So the drag goes to it
+// only once the pointer has moved with the button held, or the button has
+// been held this long: a click is over by then.
+static const UINT HELD_BEFORE_HANDING_OVER_MS = 50;
+
 struct Drag {
     HWND hwnd;
     int edge;         // a WMSZ_* value when sizing, 0 when moving
@@ -34,11 +49,18 @@ struct Drag {
     RECT startRect;   // where the window was, for Escape
     POINT minTrack;
     POINT maxTrack;
-    bool ended;
-    bool cancelled;
+    bool ended = false;
+    bool cancelled = false;
+    bool awaitingHold = false;  // for the manager, once the button is surely held
+    bool held = false;          // it has been held long enough
+    bool handOverTried = false;
+    bool byManager = false;     // the window manager carries the drag out
+    bool leftOver = false;      // input that ended a manager's drag, for the window
+    MSG next{};
 };
 
 static bool running;
+static Drag *current;
 
 static MINMAXINFO AskLimits(HWND hwnd)
 {
@@ -110,15 +132,79 @@ static void Follow(Drag *drag, POINT pointer)
     }
 }
 
+static void CALLBACK ButtonHeld(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (current)
+        current->held = true;
+}
+
+static void HandOver(Drag *drag)
+{
+    drag->awaitingHold = false;
+    drag->handOverTried = true;
+    Window *window = LookupWindow(drag->hwnd);
+    drag->byManager =
+        window && CurrentHost()->moveSizeByManager(&window->host, drag->edge, drag->start,
+                                                   drag->minTrack, drag->maxTrack);
+}
+
+// A manager found to leave moves undone, at the start or since (the button
+// is held then: the loop has seen no release).
+static void HandOverWhenDue(Drag *drag)
+{
+    if (drag->handOverTried || !ManagerIgnoresMoves())
+        return;
+    if (!drag->awaitingHold || drag->held)
+        HandOver(drag);
+}
+
+// While the manager drives, mouse input that reaches the program means that
+// its drag is over (the manager holds the pointer until then, and its grab
+// may hide the release). The release is the loop's; anything else goes to
+// the window once the loop is over. Keys go nowhere, as in the loop's own
+// drags: the manager's drag has no Escape of the program's.
+static bool TakeInputAfterHandOver(Drag *drag, const MSG &msg)
+{
+    if (msg.message == WM_LBUTTONUP || IsKeyboardMessage(msg.message) ||
+        (msg.message == WM_MOUSEMOVE && (msg.wParam & MK_LBUTTON))) {
+        drag->ended |= msg.message == WM_LBUTTONUP;
+        return true;
+    }
+    if (IsMouseMessage(msg.message) || msg.message == WM_MOUSEWHEEL) {
+        drag->ended = true;
+        drag->leftOver = true;
+        drag->next = msg;
+        return true;
+    }
+    return false;
+}
+
 // Input belongs to the loop while it runs: the pointer and Escape drive it;
 // other keys, buttons and the wheel go nowhere. False for anything else.
+// Until a drag is handed over the window stays where it is, since the press
+// may be no more than a click (a manager asked to place the window would
+// put it elsewhere).
 static bool TakeInput(void *context, const MSG &msg)
 {
     Drag *drag = (Drag *)context;
+    HandOverWhenDue(drag);
+    if (drag->byManager)
+        return TakeInputAfterHandOver(drag, msg);
+    if (drag->awaitingHold && msg.message == WM_MOUSEMOVE && (msg.wParam & MK_LBUTTON)) {
+        HandOver(drag);
+        if (drag->byManager)
+            return true;
+    }
+    const bool stay = drag->awaitingHold;
     switch (msg.message) {
-    case WM_MOUSEMOVE: Follow(drag, msg.pt); return true;
+    case WM_MOUSEMOVE:
+        if (!stay)
+            Follow(drag, msg.pt);
+        return true;
     case WM_LBUTTONUP:
-        Follow(drag, msg.pt);
+        if (!stay)
+            Follow(drag, msg.pt);
         drag->ended = true;
         return true;
     case WM_KEYDOWN:
@@ -132,11 +218,17 @@ static bool TakeInput(void *context, const MSG &msg)
     }
 }
 
-// A window destroyed, or one that took the pointer away, ends it too.
+// A window destroyed, or one that took the pointer away, ends it too; but
+// not the manager taking the pointer for its drag (under XWayland that
+// shows as the pointer leaving every X window).
 static bool StillDragging(void *context)
 {
-    const Drag *drag = (const Drag *)context;
-    return !drag->ended && LookupWindow(drag->hwnd) && GetCapture() == drag->hwnd;
+    Drag *drag = (Drag *)context;
+    if (drag->ended || !LookupWindow(drag->hwnd) ||
+        (!drag->byManager && GetCapture() != drag->hwnd))
+        return false;
+    HandOverWhenDue(drag);
+    return LookupWindow(drag->hwnd) != nullptr;
 }
 
 LRESULT RunMoveSizeLoop(HWND hwnd, WPARAM command)
@@ -159,19 +251,33 @@ LRESULT RunMoveSizeLoop(HWND hwnd, WPARAM command)
     if (!window)
         return 0;
     Drag drag{hwnd, edge, mouse.screen, mouse.screen, window->host.rect,
-              limits.ptMinTrackSize, limits.ptMaxTrackSize, false, false};
+              limits.ptMinTrackSize, limits.ptMaxTrackSize};
     if (sizing)
         SetCursor(LoadCursorA(nullptr, CursorForHit(HTLEFT + edge - 1)));
     SetCapture(hwnd);
     running = true;
+    current = &drag;
+    UINT_PTR holdTimer = 0;
+    if (ManagerIgnoresMoves()) {
+        drag.awaitingHold = true;
+        holdTimer = SetTimer(nullptr, 0, HELD_BEFORE_HANDING_OVER_MS, ButtonHeld);
+    }
     RunModalLoop(ModalLoop{&drag, TakeInput, StillDragging});
+    if (holdTimer)
+        KillTimer(nullptr, holdTimer);
+    current = nullptr;
     running = false;
     if (!LookupWindow(hwnd))
         return 0;
-    if (drag.cancelled)
+    // What the manager did stays: the program cannot undo it.
+    if (drag.cancelled && !drag.byManager)
         Place(hwnd, drag.startRect, 0);
     if (GetCapture() == hwnd)
         ReleaseCapture();
     CallWindow(hwnd, WM_EXITSIZEMOVE, 0, 0);
+    if (drag.leftOver) {
+        TranslateMessage(&drag.next);
+        DispatchMessageA(&drag.next);
+    }
     return 0;
 }

@@ -120,8 +120,10 @@ BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost)
         window->host.rect = after;
         if (sized)
             ResizeSurface(window);
-        if (!fromHost || !EqualRect(&after, &reported))
+        if (!fromHost || !EqualRect(&after, &reported)) {
+            NotePlacementRequested(window, before);
             host->placeWindow(&window->host);
+        }
     }
     if (bandChanged) {
         window->host.topmost = topmost;
@@ -208,14 +210,20 @@ BOOL ShowWindow(HWND hwnd, int show)
     }
 }
 
+BOOL ApplyShownRect(HWND hwnd, const RECT &r)
+{
+    return ApplyWindowPos(hwnd,
+                          WINDOWPOS{hwnd, nullptr, (int)r.left, (int)r.top, Width(r), Height(r),
+                                    SWP_NOZORDER | SWP_NOACTIVATE},
+                          true);
+}
+
 void HostMovedOrResized(HWND hwnd, const RECT *screenRect)
 {
     Window *window = LookupWindow(hwnd);
-    if (!window || !screenRect || EqualRect(&window->host.rect, screenRect))
+    if (!window || !screenRect)
         return;
-    const RECT &r = *screenRect;
-    ApplyWindowPos(hwnd,
-                   WINDOWPOS{hwnd, nullptr, (int)r.left, (int)r.top, Width(r), Height(r),
-                             SWP_NOZORDER | SWP_NOACTIVATE},
-                   true);
+    NotePlacementNews(window, *screenRect);
+    if (!EqualRect(&window->host.rect, screenRect))
+        ApplyShownRect(hwnd, *screenRect);
 }

@@ -276,4 +276,5 @@ void ResetWindowManager()
     ResetActivation();
     ResetCursorState();
     ResetWindowClasses();
+    ResetPlacementAnswers();
 }

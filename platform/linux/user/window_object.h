@@ -37,6 +37,15 @@ struct WindowClass {
     HBRUSH background;
 };
 
+// Placements asked of the front end that it has not answered yet.
+struct PlacementWait {
+    bool pending;
+    bool heard;        // the display said something of the window since
+    uint64_t since;    // the oldest unanswered request, or the last word since
+    RECT before;       // where the window was when the first of them was asked
+    RECT asked;        // the latest of them
+};
+
 struct Window {
     HostWindow host;  // hwnd, placement, visibility and the picture
     const WindowClass *windowClass;
@@ -49,6 +58,7 @@ struct Window {
     bool erasePending;    // WM_ERASEBKGND is still to be sent
     bool eraseUnhandled;  // it was sent and returned 0: the next paint erases
     bool internalPaint;   // RDW_INTERNALPAINT without an update region
+    PlacementWait placement;
 };
 
 // The live window behind a handle, or null for null, stale or foreign ones.
@@ -68,6 +78,19 @@ BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost);
 // a + b, stopped at the ends of a LONG: the far edge of a window.
 LONG SaturatedSum(LONG a, LONG b);
 BOOL ShowWindowCommand(HWND hwnd, bool show, bool activate);
+// The window where the display shows it (screen coordinates), with the
+// messages of a move or size the window manager made.
+BOOL ApplyShownRect(HWND hwnd, const RECT &shown);
+// Answers to placements (placement_answers.cpp): a request about to go to
+// the front end, from where the window was; the display's news of the
+// window (a place it reports that is not what was asked); the follow-up of
+// requests left unanswered, due at NextPlacementCheck; and what that taught
+// of the window manager: that it leaves the program's own moves undone.
+void NotePlacementRequested(Window *window, const RECT &before);
+void NotePlacementNews(Window *window, const RECT &shown);
+void CheckPlacements();
+bool ManagerIgnoresMoves();
+void ResetPlacementAnswers();
 
 // Activation and keyboard focus (one window at a time).
 void ActivateWindow(HWND hwnd);

@@ -100,6 +100,9 @@ static void InternAtoms()
         "_NET_WORKAREA",
         "_NET_CURRENT_DESKTOP",
         "WM_STATE",
+        "_NET_SUPPORTED",
+        "_NET_SUPPORTING_WM_CHECK",
+        "_NET_WM_MOVERESIZE",
     };
     XInternAtoms(x11.display, (char **)names, ATOM_COUNT, False, x11.atoms);
 }

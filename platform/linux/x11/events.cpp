@@ -172,6 +172,8 @@ void HandleX11Event(XEvent &event)
         if (event.xproperty.atom == x11.atoms[ATOM_NET_WORKAREA] ||
             event.xproperty.atom == x11.atoms[ATOM_NET_CURRENT_DESKTOP])
             RefreshX11WorkArea();
+        if (event.xproperty.atom == x11.atoms[ATOM_NET_SUPPORTING_WM_CHECK])
+            HostWindowManagerChanged();
         return;
     }
     if (event.type == MappingNotify) {

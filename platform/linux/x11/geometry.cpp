@@ -30,6 +30,13 @@ void SetX11NormalHints(X11Window *xw, const RECT &r)
     hints.width = r.right - r.left;
     hints.height = r.bottom - r.top;
     hints.win_gravity = StaticGravity;
+    if (xw->limited) {
+        hints.flags |= PMinSize | PMaxSize;
+        hints.min_width = xw->minSize.x;
+        hints.min_height = xw->minSize.y;
+        hints.max_width = xw->maxSize.x;
+        hints.max_height = xw->maxSize.y;
+    }
     XSetWMNormalHints(x11.display, xw->window, &hints);
 }
 
@@ -61,6 +68,20 @@ static RECT EventGeometry(const X11Window *xw, const XConfigureEvent &e)
                 xw->server.top + e.height};
 }
 
+// The layer's rectangle for the server's (root coordinates).
+static RECT LayerRect(const X11Window *xw, const RECT &root)
+{
+    RECT rect = root;
+    OffsetRect(&rect, -x11.primary.left, -x11.primary.top);
+    // An empty window is 1 x 1 on X; that is no resize.
+    const RECT &now = xw->host->rect;
+    if (now.right == now.left && rect.right - rect.left == 1)
+        rect.right = rect.left;
+    if (now.bottom == now.top && rect.bottom - rect.top == 1)
+        rect.bottom = rect.top;
+    return rect;
+}
+
 // The server has the window at root (root coordinates): the layer follows,
 // unless one of its own requests is still on its way, which will be news
 // of its own.
@@ -72,24 +93,71 @@ static void Follow(X11Window *xw, const RECT &root)
     if (asked != xw->requested.end()) {
         // The server did what the layer asked, and so did everything before.
         xw->requested.erase(xw->requested.begin(), asked + 1);
+        HostPlacementAnswered(xw->host->hwnd, xw->requested.empty());
         if (!xw->requested.empty())
             return;
     }
-    RECT rect = root;
-    OffsetRect(&rect, -x11.primary.left, -x11.primary.top);
-    // An empty window is 1 x 1 on X; that is no resize.
-    const RECT &now = xw->host->rect;
-    if (now.right == now.left && rect.right - rect.left == 1)
-        rect.right = rect.left;
-    if (now.bottom == now.top && rect.bottom - rect.top == 1)
-        rect.bottom = rect.top;
-    if (!EqualRect(&rect, &now))
+    const RECT rect = LayerRect(xw, root);
+    if (!EqualRect(&rect, &xw->host->rect))
         HostMovedOrResized(xw->host->hwnd, &rect);
+}
+
+// Asked when a request has gone unanswered for a while: a window manager
+// may refuse one and say nothing. Two round trips, once per such request.
+bool SettleX11Placement(HostWindow *window, RECT *shown)
+{
+    X11Window *xw = (X11Window *)window->native;
+    if (x11.lost || !xw)
+        return false;
+    ::Window root, child;
+    int x, y, rootX, rootY;
+    unsigned width, height, border, depth;
+    if (!XGetGeometry(x11.display, xw->window, &root, &x, &y, &width, &height, &border, &depth) ||
+        !XTranslateCoordinates(x11.display, xw->window, x11.root, 0, 0, &rootX, &rootY, &child) ||
+        x11.lost)
+        return false;
+    // Where the border begins, as a ConfigureNotify tells it (a tiling
+    // manager may give the window one).
+    rootX -= (int)border;
+    rootY -= (int)border;
+    xw->server = RECT{rootX, rootY, rootX + (LONG)width, rootY + (LONG)height};
+    // What the server shows now answers every request so far.
+    xw->requested.clear();
+    *shown = LayerRect(xw, xw->server);
+    return true;
+}
+
+// A real event inside a frame that gives the window the size of a request
+// which also moved it: a manager that moves its frame and sizes the window
+// in it sends only this event (openbox does; ICCCM asks for a synthetic one
+// only for a move without a resize), so the window would seem to keep its
+// old place with the new size. The move is taken as asked, and the check
+// of unanswered placements reads the server a while after the last word.
+static bool TakeSizeAsMoveAsked(X11Window *xw, const XConfigureEvent &e)
+{
+    if (e.send_event || xw->parent == x11.root)
+        return false;
+    auto asked = std::find_if(xw->requested.begin(), xw->requested.end(), [&](const RECT &r) {
+        return r.right - r.left == e.width && r.bottom - r.top == e.height;
+    });
+    if (asked == xw->requested.end() ||
+        (asked->left == xw->server.left && asked->top == xw->server.top))
+        return false;
+    xw->server = *asked;
+    xw->requested.erase(xw->requested.begin(), asked + 1);
+    HostPlacementAnswered(xw->host->hwnd, false);
+    if (xw->requested.empty()) {
+        const RECT rect = LayerRect(xw, xw->server);
+        if (!EqualRect(&rect, &xw->host->rect))
+            HostMovedOrResized(xw->host->hwnd, &rect);
+    }
+    return true;
 }
 
 void OnX11Configure(X11Window *xw, const XConfigureEvent &e)
 {
-    Follow(xw, EventGeometry(xw, e));
+    if (!TakeSizeAsMoveAsked(xw, e))
+        Follow(xw, EventGeometry(xw, e));
 }
 
 void OnX11Reparent(X11Window *xw, const XReparentEvent &e)
@@ -100,6 +168,7 @@ void OnX11Reparent(X11Window *xw, const XReparentEvent &e)
         NoteX11Mapped(xw);
     // Back on the root (the manager went away): the position is news.
     if (e.parent == x11.root) {
+        HostWindowManagerChanged();
         const RECT &s = xw->server;
         Follow(xw, RECT{e.x, e.y, e.x + (s.right - s.left), e.y + (s.bottom - s.top)});
     }

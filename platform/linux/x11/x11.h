@@ -28,6 +28,9 @@ enum X11Atom {
     ATOM_NET_WORKAREA,
     ATOM_NET_CURRENT_DESKTOP,
     ATOM_WM_STATE,
+    ATOM_NET_SUPPORTED,
+    ATOM_NET_SUPPORTING_WM_CHECK,
+    ATOM_NET_WM_MOVERESIZE,
     ATOM_COUNT
 };
 
@@ -65,6 +68,10 @@ struct X11Window {
     int mapAttempts;
     uint64_t mapRequestedMs;
     RECT server;      // where the server last said the window is, root coordinates
+    // The sizes a window manager keeps it to while it sizes the window.
+    bool limited;
+    POINT minSize;
+    POINT maxSize;
     RECT exposed;  // the area uncovered so far in a run of Expose events
     // Presentation.
     XImage *image;
@@ -105,6 +112,11 @@ void SetX11NormalHints(X11Window *xw, const RECT &r);
 void RequestX11Geometry(X11Window *xw);
 void OnX11Configure(X11Window *xw, const XConfigureEvent &e);
 void OnX11Reparent(X11Window *xw, const XReparentEvent &e);
+bool SettleX11Placement(HostWindow *window, RECT *shown);
+
+// Drags the window manager carries out (manager_drag.cpp).
+bool MoveSizeX11ByManager(HostWindow *window, int edge, POINT press, POINT minSize,
+                          POINT maxSize);
 
 // Mapping (mapping.cpp): a map request followed up until the window is
 // mapped or a window manager has it; FollowUpX11Maps returns the

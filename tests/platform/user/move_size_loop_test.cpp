@@ -49,6 +49,7 @@ std::string Describe(UINT m, WPARAM w, LPARAM l)
     case WM_MOVE:
         return "WM_MOVE " + std::to_string(GET_X_LPARAM(l)) + "," + std::to_string(GET_Y_LPARAM(l));
     case WM_LBUTTONUP: return "WM_LBUTTONUP";
+    case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
     case WM_KEYDOWN: return "WM_KEYDOWN " + std::to_string(w);
     default: return "";
     }
@@ -136,6 +137,17 @@ protected:
         GetWindowRect(hwnd, &r);
         return r;
     }
+    // A window manager that leaves the program's moves undone, found out as
+    // the layer finds it out: a move of the window goes unanswered. The
+    // window is back at 100, 100, where the display has it.
+    void IgnoringManager(bool takesDrags = true)
+    {
+        HeadlessIgnorePlacements(true, takesDrags);
+        SetWindowPos(hwnd, nullptr, 150, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        HeadlessPumpFor(300);
+        ASSERT_EQ(Text(Rect()), Text({100, 100, 400, 200}));
+        logged.clear();
+    }
 };
 
 HeadlessStep Move(int x, int y)
@@ -151,6 +163,14 @@ HeadlessStep Release(int x, int y)
 HeadlessStep Key(UINT vk)
 {
     return HeadlessStep{WM_KEYDOWN, 0, 0, 0, vk};
+}
+
+// The window manager shows the window at r.
+HeadlessStep Placed(RECT r)
+{
+    HeadlessStep step;
+    step.placed = r;
+    return step;
 }
 
 TEST_F(MoveSizeLoop, AMoveOffsetsTheWindowByThePointersTravel)
@@ -381,6 +401,234 @@ TEST_F(MoveSizeLoop, AQuitEndsTheLoopAndReachesTheLoopOutside)
     EXPECT_EQ(logged, (Log{"WM_GETMINMAXINFO", "WM_ENTERSIZEMOVE", "WM_SIZING 8 {100,100,420,220}",
                            "WM_SIZE 320x120", "WM_CAPTURECHANGED", "WM_EXITSIZEMOVE", "returned"}));
     EXPECT_EQ(HeadlessQueuedInput(), 2u) << "the rest of the drag never came to be";
+}
+
+TEST_F(MoveSizeLoop, UnderAManagerThatIgnoresMovesEachDragIsTheManagers)
+{
+    // Whatever the manager makes of the drag, the window takes: here a move
+    // and then a size, for every command.
+    const RECT moved{120, 110, 420, 210}, sized{120, 110, 460, 230};
+    minTrack = POINT{50, 40};
+    maxTrack = POINT{500, 300};
+    IgnoringManager();
+    for (int edge = 0; edge <= 8; edge++) {
+        const WPARAM sent = edge ? 0xF000 + edge : 0xF012;
+        const unsigned asked = HeadlessWindow(hwnd).placements;
+        HWND grab = hwnd;
+        observer = [&](HWND, UINT m, WPARAM, LPARAM) {
+            if (m == WM_MOVE)
+                grab = HeadlessPointerGrab();
+        };
+        Drag(sent, {250, 150}, {Move(251, 151), Placed(moved), Placed(sized), Release(290, 170)});
+        const HeadlessManagerDrag given = HeadlessManagerDrags();
+        EXPECT_EQ(given.count, (unsigned)edge + 1) << "command " << sent;
+        EXPECT_EQ(given.hwnd, hwnd);
+        EXPECT_EQ(given.edge, edge);
+        EXPECT_EQ(given.press.x, 250) << "the press, not where the pointer went";
+        EXPECT_EQ(given.press.y, 150);
+        EXPECT_EQ(given.minSize.x, 50);
+        EXPECT_EQ(given.minSize.y, 40);
+        EXPECT_EQ(given.maxSize.x, 500);
+        EXPECT_EQ(given.maxSize.y, 300);
+        EXPECT_EQ(grab, nullptr) << "the layer let go of the pointer for the manager";
+        EXPECT_EQ(logged, (Log{"WM_GETMINMAXINFO", "WM_ENTERSIZEMOVE", "WM_MOVE 120,110",
+                               "WM_SIZE 340x120", "WM_CAPTURECHANGED", "WM_EXITSIZEMOVE",
+                               "returned"}))
+            << "command " << sent << ": no proposal to answer, no answer asked of the manager";
+        EXPECT_EQ(HeadlessWindow(hwnd).placements, asked) << "command " << sent;
+        EXPECT_EQ(Text(Rect()), Text(sized));
+        EXPECT_EQ(Text(HeadlessWindow(hwnd).rect), Text(sized));
+        HeadlessUserPlace(hwnd, RECT{100, 100, 400, 200});
+        logged.clear();
+    }
+}
+
+TEST_F(MoveSizeLoop, UnderSuchAManagerAClickDragsNothing)
+{
+    // The release, or Escape, comes before the pointer moves with the button
+    // held and before the button has been held 50 ms. A manager handed a drag
+    // then would move the window with the pointer until the next click.
+    struct Case {
+        const char *what;
+        HeadlessStep step;
+    } cases[] = {
+        {"click", Release(253, 152)},
+        {"a move without the button, then the release", HeadlessStep{WM_MOUSEMOVE, 260, 155, 0}},
+        {"escape", Key(VK_ESCAPE)},
+    };
+    IgnoringManager();
+    for (const Case &c : cases) {
+        const unsigned asked = HeadlessWindow(hwnd).placements;
+        std::vector<HeadlessStep> steps{c.step};
+        if (c.step.message == WM_MOUSEMOVE)
+            steps.push_back(Release(260, 155));
+        Drag(0xF012, {250, 150}, steps);
+        EXPECT_EQ(HeadlessManagerDrags().count, 0u) << c.what;
+        EXPECT_EQ(HeadlessWindow(hwnd).placements, asked) << c.what << ": nothing was asked either";
+        EXPECT_EQ(Text(Rect()), Text({100, 100, 400, 200})) << c.what;
+        EXPECT_EQ(Log(logged.end() - 3, logged.end()),
+                  (Log{"WM_CAPTURECHANGED", "WM_EXITSIZEMOVE", "returned"}))
+            << c.what;
+        logged.clear();
+    }
+}
+
+TEST_F(MoveSizeLoop, UnderSuchAManagerAButtonHeldStillHandsTheDragOverAfterAWhile)
+{
+    IgnoringManager();
+    unsigned given = 0;
+    uint64_t at = 0;
+    observer = [&](HWND, UINT m, WPARAM, LPARAM) {
+        if (m == WM_MOVE) {
+            given = HeadlessManagerDrags().count;
+            at = HeadlessNow();
+        }
+    };
+    const uint64_t pressed = HeadlessNow();
+    command = 0xF012;
+    HeadlessQueueInput(hwnd, {Placed({300, 200, 600, 300}), Release(450, 250)}, 100);
+    HeadlessMouse(hwnd, WM_LBUTTONDOWN, 150, 50, MK_LBUTTON);
+    HeadlessPumpFor(0);
+    EXPECT_EQ(given, 1u) << "handed over before the manager's first move";
+    EXPECT_EQ(at - pressed, 100u);
+    EXPECT_EQ(HeadlessManagerDrags().press.x, 250);
+    EXPECT_EQ(HeadlessManagerDrags().press.y, 150);
+    EXPECT_EQ(Text(Rect()), Text({300, 200, 600, 300}));
+}
+
+TEST_F(MoveSizeLoop, WhileTheManagerDrivesKeysGoNowhereAndOtherMouseInputEndsTheLoop)
+{
+    struct Case {
+        const char *what;
+        HeadlessStep ending;
+        Log tail;
+    } cases[] = {
+        {"the release", Release(300, 180), {"WM_CAPTURECHANGED", "WM_EXITSIZEMOVE", "returned"}},
+        // The manager's grab hid the release; the right button reaches the
+        // window, after the loop.
+        {"another button", HeadlessStep{WM_RBUTTONDOWN, 300, 180, MK_RBUTTON},
+         {"WM_CAPTURECHANGED", "WM_EXITSIZEMOVE", "WM_RBUTTONDOWN", "returned"}},
+    };
+    IgnoringManager();
+    for (const Case &c : cases) {
+        Drag(0xF012, {250, 150},
+             {Move(252, 151), Key('A'), Key(VK_ESCAPE), Move(300, 180), Placed({150, 130, 450, 230}),
+              c.ending});
+        EXPECT_EQ(Text(Rect()), Text({150, 130, 450, 230})) << c.what << ": Escape undoes nothing";
+        ASSERT_GE(logged.size(), c.tail.size());
+        EXPECT_EQ(Log(logged.end() - (long)c.tail.size(), logged.end()), c.tail) << c.what;
+        for (const std::string &line : logged)
+            EXPECT_EQ(line.rfind("WM_KEYDOWN", 0), std::string::npos) << c.what << ": " << line;
+        EXPECT_EQ(GetCapture(), nullptr) << c.what;
+        HeadlessUserPlace(hwnd, RECT{100, 100, 400, 200});
+        logged.clear();
+    }
+}
+
+TEST_F(MoveSizeLoop, UnderSuchAManagerTheCaptureLostToItsDragEndsNothing)
+{
+    // Under XWayland the manager's grab shows as the pointer leaving every X
+    // window, and the capture breaks: the drag is still on.
+    IgnoringManager();
+    observer = [](HWND, UINT m, WPARAM, LPARAM) {
+        if (m == WM_MOVE && GetCapture())
+            HeadlessBreakCapture();
+    };
+    Drag(0xF012, {250, 150},
+         {Move(251, 151), Placed({120, 110, 420, 210}), Placed({160, 140, 460, 240}),
+          Release(310, 190)});
+    EXPECT_EQ(logged, (Log{"WM_GETMINMAXINFO", "WM_ENTERSIZEMOVE", "WM_MOVE 120,110",
+                           "WM_CAPTURECHANGED", "WM_MOVE 160,140", "WM_EXITSIZEMOVE",
+                           "returned"}));
+    EXPECT_EQ(Text(Rect()), Text({160, 140, 460, 240}));
+}
+
+TEST_F(MoveSizeLoop, ADragThatFindsTheManagerOutHandsItselfOverWithThePress)
+{
+    // Nothing is known of the manager yet: the loop moves the window itself,
+    // and the manager leaves every move undone. A quarter of a second on,
+    // the layer sees the window where it was, and hands the drag over.
+    HeadlessIgnorePlacements(true);
+    std::vector<HeadlessStep> steps;
+    for (int i = 1; i <= 20; i++)
+        steps.push_back(Move(250 + 2 * i, 150 + i));
+    steps.push_back(Placed({160, 140, 460, 240}));
+    steps.push_back(Release(290, 170));
+    Drag(0xF012, {250, 150}, steps);
+    const HeadlessManagerDrag given = HeadlessManagerDrags();
+    EXPECT_EQ(given.count, 1u);
+    EXPECT_EQ(given.press.x, 250);
+    EXPECT_EQ(given.press.y, 150);
+    // A step every 16 ms: the check comes 250 ms after the first move (at
+    // 16 ms), before the seventeenth (at 272 ms), which goes to the manager.
+    ASSERT_EQ(logged.size(), 2 + 2 * 16 + 5u);
+    EXPECT_EQ(logged[2 + 2 * 15], "WM_MOVING {132,116,432,216}");
+    EXPECT_EQ(logged[2 + 2 * 16], "WM_MOVE 100,100") << "the layer took the display's word";
+    EXPECT_EQ(logged[2 + 2 * 16 + 1], "WM_MOVE 160,140") << "then the manager's";
+    EXPECT_EQ(Text(Rect()), Text({160, 140, 460, 240}));
+    EXPECT_EQ(Text(HeadlessWindow(hwnd).rect), Text({160, 140, 460, 240}));
+}
+
+TEST_F(MoveSizeLoop, WhatIsKnownOfTheManagerLastsUntilItProvesOtherwiseOrGoes)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> then;  // after the move that went unanswered
+        bool managers;               // the next drag is the manager's
+    } cases[] = {
+        {"nothing more", [] {}, true},
+        {"a late answer: the manager was slow",
+         [this] { HeadlessUserPlace(hwnd, RECT{150, 150, 450, 250}); }, false},
+        {"the manager's own place first, the asked one after",
+         [this] {
+             HeadlessUserPlace(hwnd, RECT{170, 150, 470, 250});
+             HeadlessUserPlace(hwnd, RECT{150, 150, 450, 250});
+         },
+         true},
+        {"another manager", [] { HostWindowManagerChanged(); }, false},
+    };
+    for (const Case &c : cases) {
+        SetWindowPos(hwnd, nullptr, 100, 100, 300, 100, SWP_NOZORDER);
+        IgnoringManager();
+        c.then();
+        HeadlessIgnorePlacements(false);
+        HeadlessUserPlace(hwnd, RECT{100, 100, 400, 200});
+        const unsigned before = HeadlessManagerDrags().count;
+        Drag(0xF012, {250, 150}, {Move(251, 151), Move(270, 160), Release(270, 160)});
+        EXPECT_EQ(HeadlessManagerDrags().count - before, c.managers ? 1u : 0u) << c.what;
+        if (!c.managers) {
+            EXPECT_EQ(Text(Rect()), Text({120, 110, 420, 210})) << c.what;
+        }
+        HostWindowManagerChanged();
+    }
+}
+
+TEST_F(MoveSizeLoop, AManagerThatPutsTheWindowSomewhereOfItsOwnDoesNotIgnoreMoves)
+{
+    // It answered the move with another place (as one that keeps windows
+    // off a panel does): the drags stay the loop's.
+    HeadlessIgnorePlacements(true);
+    SetWindowPos(hwnd, nullptr, 150, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HeadlessPumpFor(100);
+    HeadlessUserPlace(hwnd, RECT{150, 170, 450, 270});
+    HeadlessPumpFor(500);
+    HeadlessIgnorePlacements(false);
+    Drag(0xF012, {300, 220}, {Move(301, 221), Move(320, 230), Release(320, 230)});
+    EXPECT_EQ(HeadlessManagerDrags().count, 0u);
+    EXPECT_EQ(Text(Rect()), Text({170, 180, 470, 280}));
+}
+
+TEST_F(MoveSizeLoop, AManagerThatTakesNoDragsLeavesThemToTheLoop)
+{
+    IgnoringManager(false);
+    Drag(0xF012, {250, 150}, {Move(251, 151), Move(270, 160), Release(270, 160)});
+    EXPECT_EQ(HeadlessManagerDrags().count, 0u);
+    EXPECT_EQ(logged, (Log{"WM_GETMINMAXINFO", "WM_ENTERSIZEMOVE", "WM_MOVING {101,101,401,201}",
+                           "WM_MOVE 101,101", "WM_MOVING {120,110,420,210}", "WM_MOVE 120,110",
+                           "WM_CAPTURECHANGED", "WM_EXITSIZEMOVE", "returned"}))
+        << "the loop's own drag, once the pointer moved with the button held";
+    HeadlessPumpFor(300);
+    EXPECT_EQ(Text(Rect()), Text({100, 100, 400, 200})) << "and the display's word after it";
 }
 
 }  // namespace
