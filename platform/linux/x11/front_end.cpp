@@ -51,6 +51,7 @@ static bool SessionEnds()
 static void Wait(int64_t timeoutMs)
 {
     ApplyX11Cursor();
+    timeoutMs = PresentDueX11(timeoutMs);
     FlushRequests();
     // Events already at hand are what this call waited for.
     if (DeliverQueued() > 0)
@@ -83,6 +84,8 @@ static const Host X11_HOST = {
     .setTopmost = SetX11Topmost,
     .raiseWindow = RaiseX11Window,
     .present = PresentX11,
+    .resizePicture = ResizeX11Picture,
+    .writePicture = WriteX11Picture,
     .setCursor = SetX11Cursor,
     .capturePointer = CaptureX11Pointer,
     .cursorPos = X11CursorPos,
