@@ -334,34 +334,34 @@ void WriteX11Picture(HostWindow *window, const RECT *area)
 void PresentX11(HostWindow *window, const RECT *area)
 {
     auto found = presentations.find(window);
-    // An unmapped window shows nothing; it is painted again when it is mapped.
-    if (found == presentations.end() || !Showable(window))
+    if (found == presentations.end())
         return;
+    // What a window not shown yet changes goes out once it is.
     Presentation &p = found->second;
     Union(&p.changed, *area);
     const uint64_t now = NowUs();
     PacePicture(&p.pacing, now);
-    if (PictureDue(&p.pacing, now, Period(window)))
+    if (Showable(window) && PictureDue(&p.pacing, now, Period(window)))
         Send(window, &p, now);
 }
 
 void ResendX11Area(X11Window *xw, const RECT *area)
 {
     auto found = presentations.find(xw->host);
-    if (found != presentations.end())
-        Union(&found->second.resend, *area);
+    if (found == presentations.end())
+        return;
+    // The picture is the same, but the screen lost it: it goes as a new one.
+    Union(&found->second.resend, *area);
+    PacePicture(&found->second.pacing, NowUs());
 }
 
 int64_t PresentDueX11(int64_t timeoutMs)
 {
     const uint64_t now = NowUs();
     for (auto &[window, p] : presentations) {
-        if (!p.pacing.pending)
+        // A window not shown waits for its Expose, whatever it changed.
+        if (!p.pacing.pending || !Showable(window))
             continue;
-        if (!Showable(window)) {
-            p.pacing.pending = false;
-            continue;
-        }
         const uint64_t period = Period(window);
         // A wait that returns at once comes between messages, before a
         // paint that may bring a newer picture: only one that may wait no
