@@ -36,6 +36,12 @@ NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxex
     fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth tzdata mount)
 DESKTOP_PACKAGES=(openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick trayer tint2 bspwm
     xserver-xephyr)
+# The desktops of tests/e2e/desktops.sh (GNOME Shell and mutter, KWin, sway
+# with waybar, Xfce's window manager and panel), what drives them, and the
+# libraries the programs in tools/e2e are built with.
+E2E_DESKTOP_PACKAGES=(gnome-shell mutter gnome-shell-extension-appindicator xwayland pipewire-bin
+    libglib2.0-bin dbus-daemon dbus-bin kwin-wayland plasma-wayland-protocols sway waybar grim jq
+    xfwm4 xfce4-panel libwayland-dev libxkbcommon-dev libsystemd-dev util-linux passwd)
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils util-linux)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
     wine wine64 wine32:i386)
@@ -64,7 +70,9 @@ start_private_display() {
     local n
     for n in $(seq 71 150); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: a server that resets as its last client leaves refuses
+        # the next one meanwhile.
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         XVFB_PID=$!
         local tries
         for tries in $(seq 50); do
@@ -72,10 +80,14 @@ start_private_display() {
             kill -0 "$XVFB_PID" 2>/dev/null || break
             sleep 0.1
         done
-        if [ -e "/tmp/.X11-unix/X$n" ]; then
+        # Another Xvfb may have taken the number meanwhile (tests run side
+        # by side): the display is ours only if the lock names our server.
+        if [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ]; then
             export DISPLAY=":$n"
             return 0
         fi
+        kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
     done
     echo "could not start Xvfb" >&2
     return 1
@@ -96,14 +108,23 @@ stop_wine() {
 
 # A window manager on the private display, for tests of a real desktop.
 WM_PID=
+# openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it is ready: a
+# window mapped in the moment after that was never managed (2 starts in 30,
+# xclock as well as the gadget). It runs its startup command once it is.
 start_window_manager() {
-    openbox --sm-disable >/dev/null 2>&1 &
+    local ready tries
+    ready=$(mktemp -u "${TMPDIR:-/tmp}/openbox-ready.XXXXXX")
+    openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
     WM_PID=$!
-    local tries
-    for tries in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
-        sleep 0.1
+    for tries in $(seq 100); do
+        if [ -e "$ready" ]; then
+            rm -f "$ready"
+            return 0
+        fi
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.05
     done
+    rm -f "$ready"
     echo "openbox did not start" >&2
     return 1
 }
@@ -148,14 +169,15 @@ expect_closed_with_settings() {
 
 # Starts the program PROGRAM [ARGS...] in the background with its output in
 # DIR/out.txt and DIR/err.txt, and waits up to 20 s for its window titled
-# Daywane: sets gadget (the process) and window (the X window); fails when
-# no window appeared.
+# Daywane to be shown (it exists, unmapped, while the gadget starts): sets
+# gadget (the process) and window (the X window); fails when no window
+# appeared.
 launch_gadget() {
     local dir=$1
     shift
     "$@" >"$dir/out.txt" 2>"$dir/err.txt" &
     gadget=$!
-    window=$(timeout 20 xdotool search --sync --name '^Daywane$' | head -1)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
     [ -n "$window" ]
 }
 

@@ -43,6 +43,11 @@ static void WaitForSessionEnd(int64_t timeoutMs)
         HostEndSession();
 }
 
+static double UnscaledUi()
+{
+    return 1;
+}
+
 static bool NoTray(HostTrayIcon *)
 {
     return false;
@@ -69,6 +74,7 @@ static const Host NO_DISPLAY = {
     .cursorPos = NoPointer,
     .wait = WaitForSessionEnd,
     .grabKeyboard = IgnoreWindow,
+    .uiScale = UnscaledUi,
     .addTrayIcon = NoTray,
     .removeTrayIcon = IgnoreTrayIcon,
 };

@@ -82,6 +82,9 @@ struct Host {
     void (*wait)(int64_t timeoutMs);
     // Popups: an open menu takes every key; null gives the keyboard back.
     void (*grabKeyboard)(HostWindow *window);
+    // The desktop's scale for the layer's own menus, message boxes and tray
+    // icons, as the desktop's settings give it: 1 at 96 dpi, 2 at 192.
+    double (*uiScale)();
     // The tray: false when there is none to dock into.
     bool (*addTrayIcon)(HostTrayIcon *icon);
     void (*removeTrayIcon)(HostTrayIcon *icon);
@@ -112,6 +115,9 @@ void HostExposed(HWND hwnd, const RECT *area);
 void HostMovedOrResized(HWND hwnd, const RECT *screenRect);
 void HostFocusChanged(HWND hwnd, bool focused);
 void HostDisplayChanged();           // monitors came, went or changed: WM_DISPLAYCHANGE
+// The display can no longer give the capture the pointer (it went where the
+// display's grabs do not reach): the capture ends, with WM_CAPTURECHANGED.
+void HostCaptureBroken();
 
 // The end of a session: SIGTERM, SIGHUP and SIGINT only note that they came;
 // a front end's wait polls the fd and calls HostEndSession, which sends
@@ -149,6 +155,12 @@ void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen);
 bool DrawIconPixels(HICON icon, int width, int height, uint32_t *pixels);
 uint32_t CompositeOver(uint32_t opaqueBelow, uint32_t premultiplied);
 void ResetTrayIcons();               // removes every icon from its front end
+
+// The layer's own interface at the desktop's scale: the front end's uiScale
+// held to 0.5..8 (1 for nonsense), and a length given at 96 dpi at a scale,
+// to the nearest pixel and never below one.
+double DesktopUiScale();
+int ScaleUiLength(int pixels, double scale);
 
 // Popups: the layer's menus and message boxes as they are shown, for front
 // ends that report them, and how many run their loops.

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <sched.h>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +32,8 @@ protected:
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << what;
+        ASSERT_TRUE(WIFEXITED(status))
+            << what << ": ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         if (WEXITSTATUS(status) == 77)
             GTEST_SKIP() << what << ": not possible here";
         EXPECT_EQ(WEXITSTATUS(status), 0) << what << ": see the child's failures above";
@@ -84,7 +88,7 @@ TEST_F(HostileSettings, PathsThatAreNoFileGiveTheDefaultsAndOneMessage)
             } else {
                 EXPECT_EQ(said, "") << c.what;
                 std::string kept = SettingsText();
-                EXPECT_NE(kept.find("left=100\r\ntop=150\r\n"), std::string::npos) << c.what << kept;
+                EXPECT_NE(kept.find("left=100\ntop=150\n"), std::string::npos) << c.what << kept;
                 EXPECT_TRUE(std::filesystem::is_symlink(settings->path)) << c.what;
             }
             return 0;
@@ -135,6 +139,67 @@ TEST_F(HostileSettings, AReadOnlyFileSystemKeepsTheFileAndUsesTheUserCopy)
         std::error_code ignored;
         std::filesystem::remove_all(config, ignored);
     }
+}
+
+// A file with no write permission is read-only as on Windows, for root too:
+// it stays as it is, no copy of the user's is made, and the close says why.
+TEST_F(HostileSettings, AReadOnlyFileIsReadAndNotWritten)
+{
+    const char before[] = "[Daywane]\nleft=30\ntop=40\n";
+    settings = std::make_unique<SettingsFile>(before);
+    ASSERT_EQ(chmod(settings->path.c_str(), 0444), 0);
+    std::string config = settings->folder.string() + "/config";
+    InChild("a read-only file", [&] {
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        Start();
+        EXPECT_EQ(WindowRect().left, 30);
+        EXPECT_EQ(MoveAndClose(),
+                  "cannot save settings to " + settings->path + ": Permission denied\n");
+        return 0;
+    });
+    EXPECT_EQ(SettingsText(), before);
+    EXPECT_FALSE(std::filesystem::exists(config));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(settings->folder),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// ulimit -f: the save fails as any failed save does, and the gadget ends as
+// ever rather than being ended by the limit's signal. What it says goes
+// through a pipe, to which the limit does not apply.
+TEST_F(HostileSettings, AFileSizeLimitFailsTheSaveWithOneMessage)
+{
+    const char before[] = "[Daywane]\nleft=30\n";
+    settings = std::make_unique<SettingsFile>(before);
+    InChild("a file-size limit", [&] {
+        signal(SIGXFSZ, SIG_DFL);
+        Start();
+        HeadlessUserPlace(hwndmain, RECT{100, 150, 398, 250});
+        struct rlimit limit = {16, 16};  // below the file as it is
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int said[2];
+        if (pipe(said) != 0)
+            return 2;
+        fflush(stderr);
+        int kept = dup(2);
+        dup2(said[1], 2);
+        close(said[1]);
+        Close();
+        fflush(stderr);
+        dup2(kept, 2);
+        close(kept);
+        char text[512] = {};
+        fcntl(said[0], F_SETFL, O_NONBLOCK);
+        ssize_t n = read(said[0], text, sizeof text - 1);
+        EXPECT_EQ(std::string(text, n > 0 ? (size_t)n : 0),
+                  "cannot save settings to " + settings->path + ": File too large\n");
+        return 0;
+    });
+    EXPECT_EQ(SettingsText(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(settings->folder),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a temporary file is left";
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
         EXPECT_EQ(code, 0) << what;
         EXPECT_FALSE(IsWindow(hwndmain)) << what;
         std::string text = SettingsText();
-        EXPECT_NE(text.find("left=100\r\ntop=150\r\nwidth=298\r\nheight=100\r\n"),
+        EXPECT_NE(text.find("left=100\ntop=150\nwidth=298\nheight=100\n"),
                   std::string::npos)
             << what << ": " << text;
         hwndmain = nullptr;
@@ -68,7 +68,7 @@ TEST_F(Session, WithoutTheDisplayTheSettingsComeFromTheLayer)
     ASSERT_TRUE(HeadlessPumpFor(100, &code));
     EXPECT_EQ(code, 0);
     std::string text = SettingsText();
-    EXPECT_NE(text.find("left=120\r\ntop=170\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("left=120\ntop=170\n"), std::string::npos) << text;
     hwndmain = nullptr;
 }
 

@@ -10,8 +10,8 @@ namespace {
 class Settings : public Gadget {};
 
 const char ALL_DEFAULTS[] =
-    "[Daywane]\r\nleft=491\r\ntop=462\r\nwidth=298\r\nheight=100\r\n"
-    "stayontop=0\r\ntransparent=0\r\nmilliseconds=1\r\n";
+    "[Daywane]\nleft=491\ntop=462\nwidth=298\nheight=100\n"
+    "stayontop=0\ntransparent=0\nmilliseconds=1\n";
 
 TEST_F(Settings, MissingFileGivesEveryDefaultAndTheFirstCloseCreatesIt)
 {
@@ -124,6 +124,42 @@ TEST_F(Settings, OtherSectionsCommentsAndSpacingSurviveAClose)
               "\n"
               "[Last]\n"
               "x=1\n");
+}
+
+// Files as editors on Windows save them: the gadget starts where they say,
+// and a close changes its keys in place, in the file's own encoding and line
+// ends, rather than adding a second section.
+TEST_F(Settings, FilesInOtherEncodingsAndLineEndsAreReadAndKeptSo)
+{
+    struct Case {
+        const char *what;
+        std::string before, after;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[Daywane]\r\nleft=30\r\ntop=40\r\nwidth=400\r\nheight=135\r\n",
+         "\xEF\xBB\xBF[Daywane]\r\nleft=100\r\ntop=150\r\nwidth=400\r\nheight=135\r\n"
+         "stayontop=0\r\ntransparent=0\r\nmilliseconds=1\r\n"},
+        {"UTF-16 LE with its mark", Utf16File(u"[Daywane]\r\nleft=30\r\ntop=40\r\nwidth=400\r\nheight=135\r\n"),
+         Utf16File(u"[Daywane]\r\nleft=100\r\ntop=150\r\nwidth=400\r\nheight=135\r\n"
+                   u"stayontop=0\r\ntransparent=0\r\nmilliseconds=1\r\n")},
+        {"CR line ends", "[Daywane]\rleft=30\rtop=40\rwidth=400\rheight=135\r",
+         "[Daywane]\rleft=100\rtop=150\rwidth=400\rheight=135\rstayontop=0\rtransparent=0\r"
+         "milliseconds=1\r"},
+    };
+    for (const Case &c : cases) {
+        settings.reset();  // before the next is made: it clears inipath as it goes
+        settings = std::make_unique<SettingsFile>();
+        settings->WriteBytes(c.before);
+        Start();
+        RECT r = WindowRect();
+        EXPECT_EQ(r.left, 30) << c.what;
+        EXPECT_EQ(r.top, 40) << c.what;
+        EXPECT_EQ(r.right - r.left, 400) << c.what;
+        EXPECT_EQ(r.bottom - r.top, 135) << c.what;
+        HeadlessUserPlace(hwndmain, RECT{100, 150, 500, 285});
+        Close();
+        EXPECT_EQ(SettingsText(), c.after) << c.what;
+        HeadlessReset();
+    }
 }
 
 TEST_F(Settings, ClosingDuringAFadeOutRestartsTranslucentWithoutAFade)

@@ -196,8 +196,8 @@ TEST_F(Gadget, ClosingWritesSettingsThenTearsDownAndQuits)
     EXPECT_EQ(GetMenuItemCount(menu), -1) << "the menu is destroyed";
     EXPECT_EQ(LiveGdiObjectCount(), objectsBefore);
     EXPECT_EQ(SettingsText(),
-              "[Daywane]\r\nleft=491\r\ntop=462\r\nwidth=298\r\nheight=100\r\n"
-              "stayontop=0\r\ntransparent=0\r\nmilliseconds=1\r\n");
+              "[Daywane]\nleft=491\ntop=462\nwidth=298\nheight=100\n"
+              "stayontop=0\ntransparent=0\nmilliseconds=1\n");
 }
 
 }  // namespace

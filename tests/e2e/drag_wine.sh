@@ -21,7 +21,7 @@ start_window_manager || exit 1
 cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
 (cd "$work" && exec "$ROOT/scripts/wine-run" daywane.exe >"$work/out.txt" 2>"$work/err.txt") &
 gadget=$!
-window=$(timeout 60 xdotool search --sync --name '^Daywane$' | head -1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
 [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
 sleep 1
 

@@ -47,8 +47,10 @@ drag() {
     xdotool mouseup 1
 }
 
-geometry
-[ "$WIDTH" = 298 ] && [ "$HEIGHT" = 100 ] || fail "window is ${WIDTH}x$HEIGHT, not 298x100"
+# Placed by the window manager first (under load it may show in a frame not
+# yet placed for a moment): centred, 298 x 100.
+wait_for_geometry "$window" 491 462 298 100 50 ||
+    fail "window is ${WIDTH}x$HEIGHT at $X,$Y, not 298x100 centred at 491,462"
 left=$X top=$Y
 
 # The body: a move by the pointer's travel, the size kept.

@@ -20,7 +20,7 @@ cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
 start_gadget() {
     (cd "$work" && exec wine daywane.exe >"$work/out.txt" 2>"$work/err.txt") &
     gadget=$!
-    window=$(timeout 60 xdotool search --sync --name '^Daywane$' | head -1)
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
     [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
     sleep 1
 }

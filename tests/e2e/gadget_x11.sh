@@ -30,9 +30,9 @@ stop_gadget() {
 }
 
 start_gadget
-eval "$(geometry)"
-[ "$WIDTH" = 298 ] && [ "$HEIGHT" = 100 ] || fail "window is ${WIDTH}x$HEIGHT, not 298x100"
-[ "$X" = 491 ] && [ "$Y" = 462 ] || fail "window at $X,$Y, not centred at 491,462"
+# Under load the manager may show it in a frame not yet placed for a moment.
+wait_for_geometry "$window" 491 462 298 100 50 ||
+    fail "window is ${WIDTH}x$HEIGHT at $X,$Y, not 298x100 centred at 491,462"
 grep -qx "Rect: 0, 0, 298, 100" "$work/out.txt" || fail "no trace line: $(cat "$work/out.txt")"
 state=$(xprop -id "$window" _NET_WM_STATE _NET_WM_WINDOW_TYPE)
 echo "$state" | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "has a taskbar entry: $state"
@@ -48,14 +48,11 @@ convert "$work/shot.png" -depth 8 "BGRA:$work/shot.bgra"
 
 # A window-manager move, stored at close and used at the next start.
 wmctrl -i -r "$window" -e 0,100,150,-1,-1
-sleep 0.5
-eval "$(geometry)"
-[ "$X" = 100 ] && [ "$Y" = 150 ] || fail "window-manager move went to $X,$Y"
+wait_for_geometry "$window" 100 150 298 100 30 || fail "window-manager move went to $X,$Y"
 stop_gadget
 grep -q '^left=100' "$work/daywane.ini" && grep -q '^top=150' "$work/daywane.ini" ||
     fail "settings not stored: $(cat "$work/daywane.ini" 2>/dev/null)"
 start_gadget
-eval "$(geometry)"
-[ "$X" = 100 ] && [ "$Y" = 150 ] || fail "restarted at $X,$Y, not at the stored 100,150"
+wait_for_geometry "$window" 100 150 298 100 50 || fail "restarted at $X,$Y, not at the stored 100,150"
 stop_gadget
 echo "gadget_x11: passed"

@@ -27,7 +27,7 @@ gadget=$!
 # one of the gadget's size.
 find_window() {
     local id
-    for id in $(xdotool search --name '^Daywane$' 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --name '^Daywane$' 2>/dev/null); do
         eval "$(xdotool getwindowgeometry --shell "$id")"
         if [ "$1" = main ] && [ "$WIDTH" -ge 200 ]; then echo "$id"; return; fi
         if [ "$1" = icon ] && [ "$WIDTH" -le 64 ]; then echo "$id"; return; fi

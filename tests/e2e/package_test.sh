@@ -43,7 +43,7 @@ fi
 "${run_as_user[@]}" env HOME="$home" XDG_CONFIG_HOME= DISPLAY="$DISPLAY" \
     "$work/root/usr/bin/daywane" >"$work/out.txt" 2>"$work/err.txt" &
 gadget=$!
-window=$(timeout 20 xdotool search --sync --name '^Daywane$' | head -1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
 [ -n "$window" ] || fail "the installed gadget showed no window: $(cat "$work/err.txt")"
 sleep 2
 wmctrl -i -c "$window"
@@ -69,7 +69,7 @@ for arch in win32 win64; do
     export WINEPREFIX="$ROOT/build-$arch/wineprefix"
     (cd "$folder" && exec wine daywane.exe >"$work/$arch.out" 2>&1) &
     gadget=$!
-    window=$(timeout 60 xdotool search --sync --name '^Daywane$' | head -1)
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
     [ -n "$window" ] || fail "the zipped $arch gadget showed no window"
     sleep 1
     wine "$ROOT/build-$arch/tools/close-window.exe" || fail "could not ask the $arch gadget to close"

@@ -67,14 +67,17 @@ expect_place() {
         fail "$1: settings do not hold $2,$3: $(tr '\n' ' ' <<<"$text")"
 }
 
-# xdotool moves the window directly (there is no window manager); the gadget
-# reads that ConfigureNotify before it handles a signal that comes later.
+# xdotool moves the window directly (there is no window manager); once the
+# gadget has had a moment to read that ConfigureNotify, a signal ends it and
+# the move is what it stores. (A signal in the same instant as the move may
+# come first: the gadget then stores where it knew the window to be.)
 start_private_display || exit 1
 
 for signal in TERM HUP INT; do
     rm -f "$settings"
     start_gadget "SIG$signal"
     xdotool windowmove "$window" 100 150
+    sleep 0.3
     kill -"$signal" "$pid"
     await_exit "$pid"
     [ "$status" = 0 ] || fail "SIG$signal: status $status: $(cat "$work/SIG$signal.err")"
@@ -82,10 +85,25 @@ for signal in TERM HUP INT; do
     expect_place "SIG$signal" 100 150
 done
 
+# A move and the signal both waiting while the gadget is busy (stopped here,
+# as a first frame that scans fonts for seconds would stall it): the move is
+# taken in before the session ends, and stored.
+rm -f "$settings"
+start_gadget busy
+kill -STOP "$pid"
+xdotool windowmove "$window" 120 170
+kill -TERM "$pid"
+sleep 0.3
+kill -CONT "$pid"
+await_exit "$pid"
+[ "$status" = 0 ] || fail "busy: status $status: $(cat "$work/busy.err")"
+expect_place "a move waiting with the signal" 120 170
+
 # The same while the menu runs its loop of its own.
 rm -f "$settings"
 start_gadget menu
 xdotool windowmove "$window" 110 160
+sleep 0.3
 open_menu "SIGTERM with the menu open"
 kill -TERM "$pid"
 await_exit "$pid"

@@ -1,10 +1,11 @@
 // Arbitrary bytes as a settings file, through the reader and the writer the
-// layer uses. A reference reader of a different shape (the whole file split
-// into sections of lowercased names up front, then looked up) must agree with
-// FindProfileValue and ParseProfileInt on every name tried; a key written by
-// EditProfileText must read back as written, and every other key must read
-// as it did before.
-#include "platform/linux/kernel/profile_edit.h"
+// layer uses. A reference reader of a different shape (the file decoded by a
+// decoder of its own, split into sections of lowercased names up front, then
+// looked up) must agree with FindProfileValue and ParseProfileInt on every
+// name tried; decoding and encoding again must give the bytes back; a key
+// written by EditProfileFile must read back as written, every other key must
+// read as it did before, and the file must keep its encoding.
+#include "platform/linux/kernel/profile_encoding.h"
 #include "platform/linux/kernel/profile_parse.h"
 
 #include <cstddef>
@@ -50,7 +51,7 @@ std::string Trim(std::string_view s)
     size_t first = s.find_first_not_of(" \t");
     if (first == std::string_view::npos)
         return std::string();
-    size_t last = s.find_last_not_of(" \t\r");
+    size_t last = s.find_last_not_of(" \t");
     return last == std::string_view::npos || last < first ? std::string()
                                                            : std::string(s.substr(first, last - first + 1));
 }
@@ -70,19 +71,73 @@ struct Section {
     std::vector<std::pair<std::string, std::string>> keys;  // as written, trimmed
 };
 
-// The whole text at once: a line is what lies between '\n's, less one '\r'.
+// The file's encoding from its first bytes, and its text as UTF-8: UTF-16
+// units in pairs where they pair, each other unit (a lone surrogate too) in
+// the three-byte form of its value.
+enum Kind { ANSI, UTF8_MARK, UTF16_LE, UTF16_BE };
+
+Kind KindOf(std::string_view bytes)
+{
+    if (bytes.size() >= 2 && (uint8_t)bytes[0] == 0xFF && (uint8_t)bytes[1] == 0xFE)
+        return UTF16_LE;
+    if (bytes.size() >= 2 && (uint8_t)bytes[0] == 0xFE && (uint8_t)bytes[1] == 0xFF)
+        return UTF16_BE;
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return UTF8_MARK;
+    return ANSI;
+}
+
+std::string Utf8Of(uint32_t c)
+{
+    int length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    static const uint8_t LEAD[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    std::string out(length, '\0');
+    for (int i = length - 1; i > 0; i--, c >>= 6)
+        out[i] = (char)(0x80 | (c & 0x3F));
+    out[0] = (char)(LEAD[length] | c);
+    return out;
+}
+
+std::string ReferenceDecode(std::string_view bytes)
+{
+    Kind kind = KindOf(bytes);
+    if (kind == ANSI)
+        return std::string(bytes);
+    if (kind == UTF8_MARK)
+        return std::string(bytes.substr(3));
+    std::vector<uint32_t> units;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        uint32_t a = (uint8_t)bytes[i], b = (uint8_t)bytes[i + 1];
+        units.push_back(kind == UTF16_LE ? (b << 8 | a) : (a << 8 | b));
+    }
+    std::string text;
+    for (size_t i = 0; i < units.size(); i++) {
+        bool pair = units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size() &&
+                    units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000;
+        if (pair) {
+            text += Utf8Of(0x10000 + ((units[i] - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            i++;
+        } else {
+            text += Utf8Of(units[i]);
+        }
+    }
+    return text;
+}
+
+// The whole text at once: a line ends at "\r\n", "\n" or a lone "\r".
 std::vector<Section> Parse(std::string_view text)
 {
     std::vector<Section> sections;
     bool inSection = false;
     size_t start = 0;
     while (start < text.size()) {
-        size_t newline = text.find('\n', start);
-        size_t stop = newline == std::string_view::npos ? text.size() : newline;
+        size_t stop = start;
+        while (stop < text.size() && text[stop] != '\n' && text[stop] != '\r')
+            stop++;
         std::string line(text.substr(start, stop - start));
-        start = newline == std::string_view::npos ? text.size() : newline + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        start = stop + 1;
+        if (stop + 1 < text.size() && text[stop] == '\r' && text[stop + 1] == '\n')
+            start++;
         std::string trimmed = Trim(line);
         if (trimmed.empty())
             continue;
@@ -204,31 +259,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (valueLength > size - head)
         valueLength = size - head;
     std::string value((const char *)data + head, valueLength);
+    std::string_view bytes((const char *)data + head + valueLength, size - head - valueLength);
+    const Kind kind = KindOf(bytes);
+    // A line end would end the line; into a UTF-16 file a byte that is no
+    // UTF-8 goes as U+FFFD, so that the value would not read back as written.
     for (char &c : value)
-        if (c == '\n' || c == '\0')
+        if (c == '\n' || c == '\r' || c == '\0' ||
+            ((kind == UTF16_LE || kind == UTF16_BE) && (uint8_t)c >= 0x80))
             c = '_';
-    std::string_view text((const char *)data + head + valueLength, size - head - valueLength);
 
-    std::vector<Section> parsed = Parse(text);
+    ProfileText decoded = DecodeProfileFile(bytes);
+    if (EncodeProfileFile(decoded) != bytes)
+        Fail("decoding and encoding changed the file", EncodeProfileFile(decoded), bytes);
+    const std::string &text = decoded.text;
+    std::vector<Section> parsed = Parse(ReferenceDecode(bytes));
     Table before = Readings(parsed);
 
     // Names to look up: a few of the file's own and a few usual ones.
     std::vector<std::string> sections = {"Daywane", "other", ""};
     std::vector<std::string> keys = {"left", "Top", "k", ""};
     for (size_t i = 0; i < parsed.size() && sections.size() < 7; i++)
-        if (Writable(parsed[i].name, "]\n"))
+        if (Writable(parsed[i].name, "]\r\n"))
             sections.push_back(parsed[i].name);
     for (size_t i = 0; i < parsed.size() && keys.size() < 8; i++)
         for (size_t j = 0; j < parsed[i].keys.size() && keys.size() < 8; j += 3)
-            if (Writable(parsed[i].keys[j].first, "=\n"))
+            if (Writable(parsed[i].keys[j].first, "=\r\n"))
                 keys.push_back(parsed[i].keys[j].first);
     CheckAgreement(text, before, sections, keys);
 
     const std::string &section = sections[choice[0] % sections.size()];
     const std::string &key = keys[choice[1] % keys.size()];
     const bool remove = (choice[2] & 0x80) != 0;
-    std::string edited = EditProfileText(text, section.c_str(), key.c_str(),
-                                         remove ? nullptr : value.c_str());
+    std::string editedFile = EditProfileFile(bytes, section.c_str(), key.c_str(),
+                                             remove ? nullptr : value.c_str());
+    if (KindOf(editedFile) != kind)
+        Fail("the edit changed the encoding", editedFile, bytes);
+    std::string edited = ReferenceDecode(editedFile);
+    if (DecodeProfileFile(editedFile).text != edited)
+        Fail("the edited file decodes otherwise", DecodeProfileFile(editedFile).text, edited);
     Table after = Readings(Parse(edited));
     CheckAgreement(edited, after, sections, keys);
 
@@ -247,8 +315,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         size_t has = KeyLines(Parse(edited), section, key);
         if (has != (had ? had - 1 : 0))
             Fail("removing a key left the wrong lines", edited, text);
-        if (!had && edited != text)
-            Fail("removing a missing key changed the file", edited, text);
+        if (!had && editedFile != bytes)
+            Fail("removing a missing key changed the file", editedFile, bytes);
     }
     before.erase(written);
     after.erase(written);

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 // A file's bytes, or nothing when it cannot be read.
 inline std::string ReadAll(const std::string &path)
@@ -19,6 +20,19 @@ inline std::string ReadAll(const std::string &path)
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// A UTF-16 file's bytes, its byte-order mark first, from code units (so that
+// a test can hold lone surrogates).
+inline std::string Utf16File(std::u16string_view units, bool bigEndian = false)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : units) {
+        char high = (char)(unit >> 8), low = (char)(unit & 0xFF);
+        bytes.push_back(bigEndian ? high : low);
+        bytes.push_back(bigEndian ? low : high);
+    }
+    return bytes;
 }
 
 struct SettingsFile {
@@ -46,10 +60,11 @@ struct SettingsFile {
         std::filesystem::remove_all(folder, ignored);
         inipath[0] = 0;
     }
-    void Write(const char *contents) const
+    void Write(const char *contents) const { WriteBytes(contents); }
+    void WriteBytes(const std::string &contents) const
     {
         FILE *file = fopen(path.c_str(), "wb");
-        fputs(contents, file);
+        fwrite(contents.data(), 1, contents.size(), file);
         fclose(file);
     }
 };

@@ -24,6 +24,7 @@ static std::map<HWND, HeadlessRecord> records;
 static int cursorshape;
 static HWND pointergrab;
 static POINT pointer;
+static double uiscale = 1;
 
 // A test whose loop would dispatch for ever (a window that never validates,
 // say) stops here instead of hanging.
@@ -191,6 +192,11 @@ static void CursorPos(POINT *point)
     *point = pointer;
 }
 
+static double UiScale()
+{
+    return uiscale;
+}
+
 static void AdvanceClock(uint64_t ms)
 {
     ticks += ms;
@@ -281,6 +287,7 @@ static const Host HEADLESS = {
     .cursorPos = CursorPos,
     .wait = Wait,
     .grabKeyboard = HeadlessGrabKeyboard,
+    .uiScale = UiScale,
     .addTrayIcon = HeadlessAddTrayIcon,
     .removeTrayIcon = HeadlessRemoveTrayIcon,
 };
@@ -295,6 +302,7 @@ void HeadlessReset()
     cursorshape = 0;
     pointergrab = nullptr;
     pointer = POINT{};
+    uiscale = 1;
     script.clear();
     stepdue = false;
     idlewaited = 0;
@@ -407,6 +415,12 @@ void HeadlessFocus(HWND hwnd, bool focused)
     HostFocusChanged(hwnd, focused);
 }
 
+void HeadlessBreakCapture()
+{
+    pointergrab = nullptr;
+    HostCaptureBroken();
+}
+
 void HeadlessExpose(HWND hwnd, const RECT &area)
 {
     HostExposed(hwnd, &area);
@@ -454,6 +468,11 @@ size_t HeadlessQueuedInput()
 void SetHeadlessPointer(POINT screen)
 {
     pointer = screen;
+}
+
+void HeadlessSetUiScale(double scale)
+{
+    uiscale = scale;
 }
 
 void HeadlessSetMonitors(const std::vector<HeadlessMonitor> &list)

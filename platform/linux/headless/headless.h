@@ -28,6 +28,10 @@ struct HeadlessMonitor {
 };
 void HeadlessSetMonitors(const std::vector<HeadlessMonitor> &monitors);
 
+// The desktop's scale for the layer's own menus, message boxes and tray
+// icons (1 at 96 dpi); 1 after HeadlessStart and HeadlessReset.
+void HeadlessSetUiScale(double scale);
+
 // The virtual clock: GetTickCount gives its low 32 bits. UTC moves on with
 // it, and local time is UTC in the process's zone, as on a real system;
 // setting the tick count or the time does not change the other. A local
@@ -55,6 +59,9 @@ void HeadlessKey(HWND hwnd, bool down, UINT virtualKey, char character = 0);
 void HeadlessCloseRequest(HWND hwnd);
 void HeadlessUserPlace(HWND hwnd, const RECT &rect);
 void HeadlessFocus(HWND hwnd, bool focused);
+// The pointer went where the display's grabs do not reach (under XWayland,
+// onto the compositor's own surfaces): the capture is broken.
+void HeadlessBreakCapture();
 void HeadlessExpose(HWND hwnd, const RECT &area);
 // The display goes away, as an X server that stops: from then on the front
 // end records nothing of what windows show or where they are (windows still

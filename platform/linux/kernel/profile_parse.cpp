@@ -11,7 +11,7 @@ std::string_view TrimProfileBlanks(std::string_view s)
 {
     while (!s.empty() && IsBlank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r'))
+    while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
 }
@@ -35,18 +35,17 @@ bool NextProfileLine(std::string_view text, size_t at, ProfileLine *line)
 {
     if (at >= text.size())
         return false;
-    size_t end = text.find('\n', at);
+    line->begin = at;
+    size_t end = text.find_first_of("\r\n", at);
     if (end == std::string_view::npos) {
-        line->begin = at;
         line->end = text.size();
         line->next = text.size();
-    } else {
-        line->begin = at;
-        line->end = end;
-        line->next = end + 1;
+        return true;
     }
-    if (line->end > line->begin && text[line->end - 1] == '\r')
-        line->end--;
+    line->end = end;
+    line->next = end + 1;
+    if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+        line->next = end + 2;
     return true;
 }
 

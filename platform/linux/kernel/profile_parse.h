@@ -16,8 +16,9 @@ bool FindProfileValue(std::string_view text, std::string_view section, std::stri
 // leading decimal digits, wrapping modulo 2^32; no digits read as 0.
 int ParseProfileInt(std::string_view value);
 
-// The line range [begin, end) of each line of text, a terminating "\n" or
-// "\r\n" excluded; used by both the reader and the writer.
+// The line range [begin, end) of each line of text, its terminator excluded:
+// "\r\n", "\n" or a lone "\r", mixed as they come (Windows reads files saved
+// with any of them); used by both the reader and the writer.
 struct ProfileLine {
     size_t begin;
     size_t end;

@@ -66,12 +66,13 @@ void FillCanvasRect(Canvas *canvas, const RECT &area, COLORREF colour)
                   canvas->pixels + (size_t)y * canvas->width + r.right, pixel);
 }
 
-void FrameCanvasRect(Canvas *canvas, const RECT &area, COLORREF colour)
+void FrameCanvasRect(Canvas *canvas, const RECT &area, COLORREF colour, int thickness)
 {
-    FillCanvasRect(canvas, {area.left, area.top, area.right, area.top + 1}, colour);
-    FillCanvasRect(canvas, {area.left, area.bottom - 1, area.right, area.bottom}, colour);
-    FillCanvasRect(canvas, {area.left, area.top, area.left + 1, area.bottom}, colour);
-    FillCanvasRect(canvas, {area.right - 1, area.top, area.right, area.bottom}, colour);
+    const int t = thickness;
+    FillCanvasRect(canvas, {area.left, area.top, area.right, area.top + t}, colour);
+    FillCanvasRect(canvas, {area.left, area.bottom - t, area.right, area.bottom}, colour);
+    FillCanvasRect(canvas, {area.left, area.top, area.left + t, area.bottom}, colour);
+    FillCanvasRect(canvas, {area.right - t, area.top, area.right, area.bottom}, colour);
 }
 
 void DrawCanvasShape(Canvas *canvas, const RECT &box, ShadeFunction shade, const void *context)
@@ -109,10 +110,11 @@ void PresentCanvas(Canvas *canvas, HDC windowDc)
     BitBlt(windowDc, 0, 0, canvas->width, canvas->height, canvas->dc, 0, 0, SRCCOPY);
 }
 
-HFONT CreateInterfaceFont()
+HFONT CreateInterfaceFont(double scale)
 {
-    return CreateFontA(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    // Drawn at its size, not enlarged from a smaller one: the text stays crisp.
+    return CreateFontA(ScaleUiLength(16, scale), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                       SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_SWISS, nullptr);
 }
 

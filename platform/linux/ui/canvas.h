@@ -20,8 +20,8 @@ bool OpenCanvas(Canvas *canvas, int width, int height);
 void CloseCanvas(Canvas *canvas);
 
 void FillCanvasRect(Canvas *canvas, const RECT &area, COLORREF colour);
-// A one-pixel outline just inside area.
-void FrameCanvasRect(Canvas *canvas, const RECT &area, COLORREF colour);
+// An outline thickness pixels wide just inside area.
+void FrameCanvasRect(Canvas *canvas, const RECT &area, COLORREF colour, int thickness);
 // A sampled shape laid over the canvas in box.
 void DrawCanvasShape(Canvas *canvas, const RECT &box, ShadeFunction shade, const void *context);
 void DrawCanvasText(Canvas *canvas, HFONT font, const WCHAR *text, int length, RECT area,
@@ -29,8 +29,9 @@ void DrawCanvasText(Canvas *canvas, HFONT font, const WCHAR *text, int length, R
 // Copies the whole canvas to a window's device context.
 void PresentCanvas(Canvas *canvas, HDC windowDc);
 
-// The font of menus and message boxes: sans-serif, Japanese-capable.
-HFONT CreateInterfaceFont();
+// The font of menus and message boxes: sans-serif, Japanese-capable, at a
+// scale of its size at 96 dpi.
+HFONT CreateInterfaceFont(double scale);
 // The width and height that DrawTextW gives text in font.
 SIZE MeasureText(HFONT font, const WCHAR *text, int length, UINT format);
 

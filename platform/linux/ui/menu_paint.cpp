@@ -6,12 +6,27 @@
 
 #include <algorithm>
 
+// Lengths at 96 dpi; the desktop's scale multiplies them all.
 static const int BORDER = 1;
 static const int PADDING = 3;        // between the border and the rows
 static const int ROW_MARGIN = 8;     // a row's height beyond the text's
 static const int CHECK_COLUMN = 28;  // left of the text, where the tick goes
 static const int TEXT_END_GAP = 28;  // right of the longest text
 static const int MIN_WIDTH = 120;
+static const int TICK_ROW_ROOM = 6;     // the tick is this much shorter than its row
+static const int TICK_COLUMN_ROOM = 8;  // and this much narrower than its column
+
+struct MenuMetrics {
+    int border, padding, rowMargin, checkColumn, textEndGap, minWidth, tickRowRoom,
+        tickColumnRoom;
+};
+
+static MenuMetrics MetricsAt(double scale)
+{
+    auto at = [scale](int pixels) { return ScaleUiLength(pixels, scale); };
+    return MenuMetrics{at(BORDER),       at(PADDING),  at(ROW_MARGIN),    at(CHECK_COLUMN),
+                       at(TEXT_END_GAP), at(MIN_WIDTH), at(TICK_ROW_ROOM), at(TICK_COLUMN_ROOM)};
+}
 
 static const COLORREF PANEL = RGB(242, 242, 242);
 static const COLORREF EDGE = RGB(150, 150, 150);
@@ -40,21 +55,23 @@ WCHAR MnemonicOf(const MenuItem &item)
     return 0;
 }
 
-MenuLayout LayOutMenu(const std::vector<MenuItem> &items, HFONT font)
+MenuLayout LayOutMenu(const std::vector<MenuItem> &items, HFONT font, double scale)
 {
     static const WCHAR sample[] = {'A', 'g', 0};
-    const int rowHeight = MeasureText(font, sample, -1, TEXT_FORMAT).cy + ROW_MARGIN;
+    const MenuMetrics m = MetricsAt(scale);
+    const int rowHeight = MeasureText(font, sample, -1, TEXT_FORMAT).cy + m.rowMargin;
     int widest = 0;
     for (const MenuItem &item : items)
         widest = std::max<int>(widest, MeasureText(font, item.text.c_str(),
                                                    (int)item.text.size(), TEXT_FORMAT).cx);
     MenuLayout layout;
-    layout.width = std::max(MIN_WIDTH, 2 * (BORDER + PADDING) + CHECK_COLUMN + widest + TEXT_END_GAP);
-    int y = BORDER + PADDING;
+    layout.scale = scale;
+    const int inset = m.border + m.padding;
+    layout.width = std::max(m.minWidth, 2 * inset + m.checkColumn + widest + m.textEndGap);
+    int y = inset;
     for (size_t i = 0; i < items.size(); i++, y += rowHeight)
-        layout.items.push_back(
-            RECT{BORDER + PADDING, y, layout.width - BORDER - PADDING, y + rowHeight});
-    layout.height = y + PADDING + BORDER;
+        layout.items.push_back(RECT{inset, y, layout.width - inset, y + rowHeight});
+    layout.height = y + inset;
     return layout;
 }
 
@@ -71,7 +88,7 @@ POINT PlaceMenu(POINT requested, SIZE menu, SIZE screen)
 }
 
 static void PaintItem(Canvas *canvas, const MenuItem &item, const RECT &row, bool highlighted,
-                      HFONT font)
+                      HFONT font, const MenuMetrics &m)
 {
     const bool enabled = IsItemEnabled(item);
     COLORREF ink = enabled ? TEXT : GRAYED_TEXT;
@@ -80,12 +97,13 @@ static void PaintItem(Canvas *canvas, const MenuItem &item, const RECT &row, boo
         ink = enabled ? HIGHLIGHT_TEXT : PANEL;
     }
     if (item.state & MF_CHECKED) {
-        const int side = std::min<int>(row.bottom - row.top - 6, CHECK_COLUMN - 8);
-        const int left = row.left + (CHECK_COLUMN - side) / 2;
+        const int side =
+            std::min<int>(row.bottom - row.top - m.tickRowRoom, m.checkColumn - m.tickColumnRoom);
+        const int left = row.left + (m.checkColumn - side) / 2;
         const int top = row.top + (row.bottom - row.top - side) / 2;
         DrawCanvasShape(canvas, RECT{left, top, left + side, top + side}, ShadeTick, &ink);
     }
-    RECT text{row.left + CHECK_COLUMN, row.top, row.right, row.bottom};
+    RECT text{row.left + m.checkColumn, row.top, row.right, row.bottom};
     DrawCanvasText(canvas, font, item.text.c_str(), (int)item.text.size(), text, TEXT_FORMAT, ink);
 }
 
@@ -95,11 +113,12 @@ void PaintMenu(HDC windowDc, const std::vector<MenuItem> &items, const MenuLayou
     Canvas canvas;
     if (!OpenCanvas(&canvas, layout.width, layout.height))
         return;
+    const MenuMetrics m = MetricsAt(layout.scale);
     const RECT whole{0, 0, layout.width, layout.height};
     FillCanvasRect(&canvas, whole, PANEL);
-    FrameCanvasRect(&canvas, whole, EDGE);
+    FrameCanvasRect(&canvas, whole, EDGE, m.border);
     for (size_t i = 0; i < items.size() && i < layout.items.size(); i++)
-        PaintItem(&canvas, items[i], layout.items[i], (int)i == highlighted, font);
+        PaintItem(&canvas, items[i], layout.items[i], (int)i == highlighted, font, m);
     PresentCanvas(&canvas, windowDc);
     CloseCanvas(&canvas);
 }

@@ -14,6 +14,7 @@ struct MenuSession {
     HWND owner;
     HWND window;
     POINT requested;
+    double scale;  // the desktop's as the menu opened
     HFONT font;
     std::vector<MenuItem> shown;  // the items as laid out and drawn
     MenuLayout layout;
@@ -21,6 +22,7 @@ struct MenuSession {
     bool open;
     bool chosen;
     UINT choice;
+    HWND activeAtOpen;  // the layer's active window when the menu opened
 };
 
 // One menu at a time, as on Windows.
@@ -62,9 +64,13 @@ static LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     }
     case WM_ERASEBKGND: return 1;  // the paint covers every pixel
     case WM_CAPTURECHANGED:
-        // Another window took the mouse: the menu gives way.
-        if (s && (HWND)lParam != hwnd)
+        // Another window took the mouse, or the display broke the grab: the
+        // menu gives way, and its loop, which may have nothing else to wait
+        // for, is woken to see it.
+        if (s && (HWND)lParam != hwnd) {
             s->open = false;
+            PostMessageA(hwnd, WM_NULL, 0, 0);
+        }
         return 0;
     default: return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
@@ -221,13 +227,18 @@ static bool StillOpen(void *context)
     MenuSession *s = (MenuSession *)context;
     if (!s->open || !IsWindow(s->window) || !IsWindow(s->owner))
         return false;
+    // The keyboard went to a window not ours (a click on another program's
+    // window, or the desktop's): the menu goes, as it does when its owner
+    // is deactivated on Windows.
+    if (s->activeAtOpen && ActiveWindow() != s->activeAtOpen)
+        return false;
     const PopupMenu *menu = LookupMenu(s->handle);
     if (!menu || menu->items.empty())
         return false;
     if (SameItems(menu->items, s->shown))
         return true;
     s->shown = menu->items;
-    s->layout = LayOutMenu(s->shown, s->font);
+    s->layout = LayOutMenu(s->shown, s->font, s->scale);
     if (s->highlighted >= (int)s->shown.size() ||
         (s->highlighted >= 0 && !IsItemEnabled(s->shown[s->highlighted])))
         s->highlighted = -1;
@@ -267,11 +278,13 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     s.handle = menu;
     s.owner = owner;
     s.requested = POINT{x, y};
-    s.font = CreateInterfaceFont();
+    s.scale = DesktopUiScale();
+    s.font = CreateInterfaceFont(s.scale);
     s.shown = items->items;
-    s.layout = LayOutMenu(s.shown, s.font);
+    s.layout = LayOutMenu(s.shown, s.font, s.scale);
     s.highlighted = -1;
     s.open = true;
+    s.activeAtOpen = ActiveWindow();
     POINT at = PlaceMenu(s.requested, SIZE{s.layout.width, s.layout.height}, ScreenSize());
     s.window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_CLASS, "", WS_POPUP, at.x,
                                at.y, s.layout.width, s.layout.height, owner, nullptr, nullptr,

@@ -11,9 +11,10 @@ struct MenuLayout {
     std::vector<RECT> items;  // client coordinates, one per item
     int width;
     int height;
+    double scale;  // the desktop's, which font was made at
 };
 
-MenuLayout LayOutMenu(const std::vector<MenuItem> &items, HFONT font);
+MenuLayout LayOutMenu(const std::vector<MenuItem> &items, HFONT font, double scale);
 // highlighted is an item's index, or -1.
 void PaintMenu(HDC windowDc, const std::vector<MenuItem> &items, const MenuLayout &layout,
                int highlighted, HFONT font);

@@ -19,6 +19,7 @@ struct MessageBoxSession {
     std::vector<std::string> lines;
     std::vector<WideText> wideLines;
     bool mark;
+    double scale;  // the desktop's as the box opened
     HFONT font;
     MessageBoxLayout layout;
     bool pushed;    // the button looks pressed
@@ -185,7 +186,7 @@ static POINT Placement(HWND owner, int width, int height)
 
 static bool Open(MessageBoxSession *s)
 {
-    s->layout = LayOutMessageBox(s->wideLines, s->mark, Decode(s->caption), s->font);
+    s->layout = LayOutMessageBox(s->wideLines, s->mark, Decode(s->caption), s->font, s->scale);
     POINT at = Placement(s->owner, s->layout.width, s->layout.height);
     s->window = CreateWindowExA(0, DIALOG_CLASS, s->caption.c_str(), WS_POPUP | WS_CAPTION, at.x,
                                 at.y, s->layout.width, s->layout.height, s->owner, nullptr,
@@ -214,7 +215,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     for (const std::string &line : s.lines)
         s.wideLines.push_back(Decode(line));
     s.mark = (type & 0xF0) == MB_ICONINFORMATION;
-    s.font = CreateInterfaceFont();
+    s.scale = DesktopUiScale();
+    s.font = CreateInterfaceFont(s.scale);
     s.open = true;
     const HWND wasActive = ActiveWindow();
     sessions.push_back(&s);

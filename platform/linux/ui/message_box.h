@@ -16,9 +16,10 @@ struct MessageBoxLayout {
     RECT button;
     int width;
     int height;
+    double scale;  // the desktop's, which font was made at
 };
 
 MessageBoxLayout LayOutMessageBox(const std::vector<WideText> &lines, bool mark,
-                                  const WideText &caption, HFONT font);
+                                  const WideText &caption, HFONT font, double scale);
 void PaintMessageBox(HDC windowDc, const std::vector<WideText> &lines,
                      const MessageBoxLayout &layout, bool buttonPushed, HFONT font);

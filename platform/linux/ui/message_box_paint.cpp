@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+// Lengths at 96 dpi; the desktop's scale multiplies them all.
 static const int MARGIN = 16;
 static const int MARK_SIZE = 32;
 static const int MARK_GAP = 12;     // between the mark and the text
@@ -13,6 +14,7 @@ static const int BUTTON_WIDTH = 88;
 static const int BUTTON_HEIGHT = 26;
 static const int MIN_WIDTH = 240;
 static const int CAPTION_ROOM = 96;  // beyond the caption: the title bar's buttons
+static const int LINE = 1;           // the band's top edge, the button's two frames
 
 static const COLORREF PAGE = RGB(255, 255, 255);
 static const COLORREF BAND = RGB(240, 240, 240);
@@ -25,44 +27,46 @@ static const COLORREF BUTTON_EDGE = RGB(0, 120, 215);  // the default button's
 static const UINT LINE_FORMAT = DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP;
 
 MessageBoxLayout LayOutMessageBox(const std::vector<WideText> &lines, bool mark,
-                                  const WideText &caption, HFONT font)
+                                  const WideText &caption, HFONT font, double scale)
 {
     static const WCHAR sample[] = {'A', 'g', 0};
+    auto at = [scale](int pixels) { return ScaleUiLength(pixels, scale); };
+    const int margin = at(MARGIN), markSize = at(MARK_SIZE), bandPadding = at(BAND_PADDING);
+    const int buttonWidth = at(BUTTON_WIDTH), buttonHeight = at(BUTTON_HEIGHT);
     const int lineHeight = MeasureText(font, sample, -1, LINE_FORMAT).cy;
     int widest = 0;
     for (const WideText &line : lines)
         widest = std::max<int>(widest, MeasureText(font, line.c_str(), (int)line.size(),
                                                    LINE_FORMAT).cx);
     const int textHeight = lineHeight * (int)lines.size();
-    const int contentHeight = std::max(textHeight, mark ? MARK_SIZE : 0);
-    const int textLeft = MARGIN + (mark ? MARK_SIZE + MARK_GAP : 0);
+    const int contentHeight = std::max(textHeight, mark ? markSize : 0);
+    const int textLeft = margin + (mark ? markSize + at(MARK_GAP) : 0);
 
     MessageBoxLayout layout;
+    layout.scale = scale;
     const int captionWidth =
-        MeasureText(font, caption.c_str(), (int)caption.size(), LINE_FORMAT).cx + CAPTION_ROOM;
-    layout.width = std::max({MIN_WIDTH, textLeft + widest + MARGIN, captionWidth,
-                             BUTTON_WIDTH + 2 * BAND_PADDING});
-    layout.mark = mark ? RECT{MARGIN, MARGIN, MARGIN + MARK_SIZE, MARGIN + MARK_SIZE} : RECT{};
+        MeasureText(font, caption.c_str(), (int)caption.size(), LINE_FORMAT).cx + at(CAPTION_ROOM);
+    layout.width = std::max({at(MIN_WIDTH), textLeft + widest + margin, captionWidth,
+                             buttonWidth + 2 * bandPadding});
+    layout.mark = mark ? RECT{margin, margin, margin + markSize, margin + markSize} : RECT{};
     // A short text sits level with the middle of the mark.
-    int y = MARGIN + (contentHeight - textHeight) / 2;
+    int y = margin + (contentHeight - textHeight) / 2;
     for (size_t i = 0; i < lines.size(); i++, y += lineHeight)
-        layout.lines.push_back(RECT{textLeft, y, layout.width - MARGIN, y + lineHeight});
-    const int bandTop = MARGIN + contentHeight + MARGIN;
-    layout.height = bandTop + BUTTON_HEIGHT + 2 * BAND_PADDING;
+        layout.lines.push_back(RECT{textLeft, y, layout.width - margin, y + lineHeight});
+    const int bandTop = margin + contentHeight + margin;
+    layout.height = bandTop + buttonHeight + 2 * bandPadding;
     layout.band = RECT{0, bandTop, layout.width, layout.height};
-    layout.button = RECT{layout.width - BAND_PADDING - BUTTON_WIDTH, bandTop + BAND_PADDING,
-                         layout.width - BAND_PADDING, bandTop + BAND_PADDING + BUTTON_HEIGHT};
+    layout.button = RECT{layout.width - bandPadding - buttonWidth, bandTop + bandPadding,
+                         layout.width - bandPadding, bandTop + bandPadding + buttonHeight};
     return layout;
 }
 
-static void PaintButton(Canvas *canvas, const RECT &button, bool pushed, HFONT font)
+static void PaintButton(Canvas *canvas, const RECT &button, bool pushed, HFONT font, int line)
 {
     static const WCHAR ok[] = {'O', 'K', 0};
     FillCanvasRect(canvas, button, pushed ? BUTTON_PUSHED : BUTTON_FACE);
-    FrameCanvasRect(canvas, button, BUTTON_EDGE);
-    RECT inner = button;
-    InflateRect(&inner, -1, -1);
-    FrameCanvasRect(canvas, inner, BUTTON_EDGE);
+    // The default button's double frame.
+    FrameCanvasRect(canvas, button, BUTTON_EDGE, 2 * line);
     DrawCanvasText(canvas, font, ok, 2, button, DT_SINGLELINE | DT_CENTER | DT_VCENTER, TEXT);
 }
 
@@ -78,9 +82,11 @@ void PaintMessageBox(HDC windowDc, const std::vector<WideText> &lines,
     for (size_t i = 0; i < lines.size() && i < layout.lines.size(); i++)
         DrawCanvasText(&canvas, font, lines[i].c_str(), (int)lines[i].size(), layout.lines[i],
                        LINE_FORMAT, TEXT);
+    const int line = ScaleUiLength(LINE, layout.scale);
     FillCanvasRect(&canvas, layout.band, BAND);
-    FillCanvasRect(&canvas, RECT{0, layout.band.top, layout.width, layout.band.top + 1}, BAND_EDGE);
-    PaintButton(&canvas, layout.button, buttonPushed, font);
+    FillCanvasRect(&canvas, RECT{0, layout.band.top, layout.width, layout.band.top + line},
+                   BAND_EDGE);
+    PaintButton(&canvas, layout.button, buttonPushed, font, line);
     PresentCanvas(&canvas, windowDc);
     CloseCanvas(&canvas);
 }

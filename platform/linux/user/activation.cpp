@@ -32,6 +32,9 @@ void DeactivateWindow(HWND hwnd)
     active = nullptr;
     CallWindow(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
     CallWindow(hwnd, WM_KILLFOCUS, 0, 0);
+    // A modal loop (a menu's) looks at once whether it stays open.
+    if (ModalLoopDepth() > 0)
+        PostMessageA(nullptr, WM_NULL, 0, 0);
 }
 
 void HostFocusChanged(HWND hwnd, bool focused)

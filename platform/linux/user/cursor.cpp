@@ -81,6 +81,16 @@ BOOL ReleaseCapture(void)
     return TRUE;
 }
 
+void HostCaptureBroken()
+{
+    HWND previous = GetCapture();
+    if (!previous)
+        return;
+    capture = nullptr;
+    CurrentHost()->capturePointer(nullptr);
+    SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
+}
+
 void ReleaseCaptureOf(HWND hwnd)
 {
     if (capture != hwnd)

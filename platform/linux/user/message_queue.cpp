@@ -2,6 +2,7 @@
 // posted messages, the quit request, input, WM_PAINT for a window with
 // something to paint, then due timers. Only posted messages are stored; the
 // rest are made when they are asked for, so none of them piles up.
+#include "platform/linux/kernel/profile_unit.h"
 #include "platform/linux/user/window_object.h"
 
 #include <deque>
@@ -104,6 +105,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove)
 {
     if (!msg || !ValidFilter(hwnd))
         return FALSE;
+    EndProfileWriteUnit();
     CurrentHost()->wait(0);
     return Retrieve(hwnd, first, last, (remove & PM_REMOVE) != 0, msg);
 }
@@ -112,6 +114,9 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last)
 {
     if (!msg || !ValidFilter(hwnd))
         return -1;
+    // Settings written since the thread last came for its messages are one
+    // unit to other processes; this ends it.
+    EndProfileWriteUnit();
     // A wait that has just returned delivered everything there was.
     bool justWaited = false;
     for (;;) {

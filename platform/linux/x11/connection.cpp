@@ -99,6 +99,7 @@ static void InternAtoms()
         "_MOTIF_WM_HINTS",
         "_NET_WORKAREA",
         "_NET_CURRENT_DESKTOP",
+        "WM_STATE",
     };
     XInternAtoms(x11.display, (char **)names, ATOM_COUNT, False, x11.atoms);
 }

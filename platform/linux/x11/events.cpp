@@ -76,6 +76,7 @@ static POINT ClientPoint(const X11Window *xw, int rootX, int rootY)
 
 static void OnButton(X11Window *xw, const XButtonEvent &e, bool press)
 {
+    NoteX11Pointer(e.x_root, e.y_root, true);
     const POINT p = ClientPoint(xw, e.x_root, e.y_root);
     // X reports the button state before the event; Windows after it.
     WPARAM keys = KeysOf(e.state);
@@ -134,6 +135,20 @@ static void OnExpose(X11Window *xw, const XExposeEvent &e)
     }
 }
 
+// The pointer leaves a window for the root at a point still inside the
+// window: no X window is under it any more, as under XWayland when it moves
+// onto the compositor's own surfaces (a panel, the desktop). A grab cannot
+// follow it there, nor see the clicks it makes there: for the layer, the
+// grab is broken. (Leaving for a window mapped over it is another detail,
+// and leaving for the root of a plain X server is from a point outside.)
+static void OnLeave(X11Window *xw, const XCrossingEvent &e)
+{
+    const RECT r = X11RootRect(xw->host);
+    if (e.mode == NotifyNormal && e.detail == NotifyAncestor && e.x_root >= r.left &&
+        e.x_root < r.right && e.y_root >= r.top && e.y_root < r.bottom)
+        HostCaptureBroken();
+}
+
 static void OnFocus(X11Window *xw, const XFocusChangeEvent &e, bool in)
 {
     // Grabs and pointer-following focus are not the window gaining or
@@ -145,7 +160,7 @@ static void OnFocus(X11Window *xw, const XFocusChangeEvent &e, bool in)
 
 void HandleX11Event(XEvent &event)
 {
-    if (HandleX11TrayEvent(event) || HandleX11PresentEvent(event))
+    if (HandleX11TrayEvent(event) || HandleX11ScaleEvent(event) || HandleX11PresentEvent(event))
         return;
     if (x11.randr && (event.type == x11.randrEventBase + RRScreenChangeNotify ||
                       event.type == x11.randrEventBase + RRNotify)) {
@@ -171,15 +186,18 @@ void HandleX11Event(XEvent &event)
     case Expose: OnExpose(xw, event.xexpose); break;
     case ConfigureNotify: OnX11Configure(xw, event.xconfigure); break;
     case ReparentNotify: OnX11Reparent(xw, event.xreparent); break;
+    case MapNotify: NoteX11Mapped(xw); break;
     case ButtonPress: OnButton(xw, event.xbutton, true); break;
     case ButtonRelease: OnButton(xw, event.xbutton, false); break;
     case MotionNotify: {
+        NoteX11Pointer(event.xmotion.x_root, event.xmotion.y_root, false);
         const POINT p = ClientPoint(xw, event.xmotion.x_root, event.xmotion.y_root);
         HostMouseInput(xw->host->hwnd, WM_MOUSEMOVE, p.x, p.y, KeysOf(event.xmotion.state), 0);
         break;
     }
     case KeyPress: OnKey(xw, event.xkey, true); break;
     case KeyRelease: OnKey(xw, event.xkey, false); break;
+    case LeaveNotify: OnLeave(xw, event.xcrossing); break;
     case FocusIn: OnFocus(xw, event.xfocus, true); break;
     case FocusOut: OnFocus(xw, event.xfocus, false); break;
     case ClientMessage:

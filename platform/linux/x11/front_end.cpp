@@ -51,6 +51,9 @@ static bool SessionEnds()
 static void Wait(int64_t timeoutMs)
 {
     ApplyX11Cursor();
+    const int64_t followUp = x11.lost ? -1 : FollowUpX11Maps(SystemMonotonicMs());
+    if (followUp >= 0 && (timeoutMs < 0 || followUp < timeoutMs))
+        timeoutMs = followUp;
     timeoutMs = PresentDueX11(timeoutMs);
     FlushRequests();
     // Events already at hand are what this call waited for.
@@ -67,6 +70,13 @@ static void Wait(int64_t timeoutMs)
         }
     }
     if (SessionEnds()) {
+        // What the server sent before the session ends is taken in first (a
+        // move the gadget was too busy to read, say): what is stored must be
+        // what was shown.
+        if (!x11.lost) {
+            XEventsQueued(x11.display, QueuedAfterReading);
+            DeliverQueued();
+        }
         x11.lossDelivered = x11.lost;
         HostEndSession();
     }
@@ -91,6 +101,7 @@ static const Host X11_HOST = {
     .cursorPos = X11CursorPos,
     .wait = Wait,
     .grabKeyboard = GrabX11Keyboard,
+    .uiScale = X11UiScale,
     .addTrayIcon = AddX11TrayIcon,
     .removeTrayIcon = RemoveX11TrayIcon,
 };
@@ -99,6 +110,7 @@ bool OpenX11Host(std::string *failure)
 {
     if (!ConnectX11(failure))
         return false;
+    WatchX11DesktopScale();
     ResetWindowManager();
     UseHost(&X11_HOST);
     return true;

@@ -95,6 +95,9 @@ void OnX11Configure(X11Window *xw, const XConfigureEvent &e)
 void OnX11Reparent(X11Window *xw, const XReparentEvent &e)
 {
     xw->parent = e.parent;
+    // A manager's frame: the window is in its hands now.
+    if (e.parent != x11.root)
+        NoteX11Mapped(xw);
     // Back on the root (the manager went away): the position is news.
     if (e.parent == x11.root) {
         const RECT &s = xw->server;

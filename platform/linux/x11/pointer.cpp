@@ -10,7 +10,18 @@ static int wantedcursor = -1;
 static int showncursor = -1;
 static std::map<int, Cursor> cursors;
 static bool pointergrabbed;
-static const unsigned POINTER_GRAB_EVENTS = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+// Leaving is news too: under XWayland the grab ends where the X windows do.
+static const unsigned POINTER_GRAB_EVENTS =
+    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
+
+// Where the pointer was at the last pointer event of one of our windows
+// (root coordinates), and where the server had the pointer then. A server
+// that has not seen the pointer move since knows no better than the event:
+// XWayland, asked while the pointer is over the compositor's own surfaces,
+// gives where it last was over an X window.
+static POINT eventpointer;
+static POINT serverpointer;
+static bool eventseen;
 
 static Cursor CursorFor(int shape)
 {
@@ -61,22 +72,46 @@ void CaptureX11Pointer(HostWindow *window)
     ApplyX11Cursor();
     Cursor cursor = showncursor >= 0 ? CursorFor(showncursor) : None;
     // Refused when another client holds the pointer; the capture stands in
-    // the layer all the same, as on Windows.
-    pointergrabbed = XGrabPointer(x11.display, ((X11Window *)window->native)->window, False,
+    // the layer all the same, as on Windows. Our own windows keep their
+    // events (the layer sends them to the capture): their leaving is news.
+    pointergrabbed = XGrabPointer(x11.display, ((X11Window *)window->native)->window, True,
                                   POINTER_GRAB_EVENTS, GrabModeAsync, GrabModeAsync, None,
                                   cursor, CurrentTime) == GrabSuccess;
     XFlush(x11.display);
+}
+
+static bool QueryServerPointer(POINT *root)
+{
+    ::Window window, child;
+    int rootX, rootY, x, y;
+    unsigned mask;
+    if (x11.lost || !XQueryPointer(x11.display, x11.root, &window, &child, &rootX, &rootY, &x,
+                                   &y, &mask))
+        return false;
+    *root = POINT{rootX, rootY};
+    return true;
+}
+
+void NoteX11Pointer(int rootX, int rootY, bool button)
+{
+    eventpointer = POINT{rootX, rootY};
+    // A button may come from the compositor's own panel (a tray icon's
+    // click) with the server's pointer elsewhere: what it had then is kept.
+    // Motion is the server's own, so it knows the position already.
+    if (!button || !QueryServerPointer(&serverpointer))
+        serverpointer = eventpointer;
+    eventseen = true;
 }
 
 void X11CursorPos(POINT *point)
 {
     // Without a display the pointer stays where it was last seen.
     static POINT last;
-    ::Window root, child;
-    int rootX, rootY, x, y;
-    unsigned mask;
-    if (!x11.lost &&
-        XQueryPointer(x11.display, x11.root, &root, &child, &rootX, &rootY, &x, &y, &mask))
-        last = POINT{rootX - x11.primary.left, rootY - x11.primary.top};
+    POINT server;
+    if (QueryServerPointer(&server)) {
+        const bool moved = server.x != serverpointer.x || server.y != serverpointer.y;
+        const POINT root = eventseen && !moved ? eventpointer : server;
+        last = POINT{root.x - x11.primary.left, root.y - x11.primary.top};
+    }
     *point = last;
 }

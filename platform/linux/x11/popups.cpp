@@ -64,8 +64,20 @@ static void SetIcon(X11Window *xw)
                     PropModeReplace, (unsigned char *)data.data(), (int)data.size());
 }
 
+// Asks XWayland's compositor, politely, to let the menu's keyboard grab
+// reach beyond X (GNOME's refuses X grabs that do not ask).
+static void MayGrabKeyboard(X11Window *xw)
+{
+    long yes = 1;
+    XChangeProperty(x11.display, xw->window, Intern("_XWAYLAND_MAY_GRAB_KEYBOARD"), XA_CARDINAL,
+                    32, PropModeReplace, (unsigned char *)&yes, 1);
+}
+
 static void MakeMenu(X11Window *xw)
 {
+    MayGrabKeyboard(xw);
+    if (X11Window *owner = FindX11WindowOf(xw->host->owner))
+        MayGrabKeyboard(owner);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.save_under = True;

@@ -17,7 +17,7 @@
 static const long SYSTEM_TRAY_REQUEST_DOCK = 0;
 static const long XEMBED_VERSION = 0;
 static const long XEMBED_MAPPED = 1 << 0;
-// The size asked of the tray, which may give another.
+// The size asked of the tray at 96 dpi, which it may not give.
 static const int ASKED_SIZE = 22;
 // What a translucent icon is blended over when the tray's background
 // cannot be read.
@@ -116,6 +116,22 @@ static void ChooseVisual(X11TrayIcon *icon, ::Window tray)
     icon->alpha = icon->depth == 32;
 }
 
+static int AskedSize()
+{
+    return ScaleUiLength(ASKED_SIZE, DesktopUiScale());
+}
+
+// Embedders that size an icon by what it asks read the normal hints;
+// without them some give it a single pixel's width.
+static void SetSizeHints(X11TrayIcon *icon)
+{
+    XSizeHints hints{};
+    hints.flags = PMinSize | PBaseSize;
+    hints.min_width = hints.base_width = AskedSize();
+    hints.min_height = hints.base_height = AskedSize();
+    XSetWMNormalHints(x11.display, icon->window, &hints);
+}
+
 static void SetIconProperties(X11TrayIcon *icon)
 {
     Display *d = x11.display;
@@ -129,13 +145,7 @@ static void SetIconProperties(X11TrayIcon *icon)
                     PropModeReplace, (const unsigned char *)tip, (int)strlen(tip));
     XClassHint classHint{(char *)"daywane", (char *)"Daywane"};
     XSetClassHint(d, icon->window, &classHint);
-    // Embedders that size an icon by what it asks read the normal hints;
-    // without them some give it a single pixel's width.
-    XSizeHints hints{};
-    hints.flags = PMinSize | PBaseSize;
-    hints.min_width = hints.base_width = ASKED_SIZE;
-    hints.min_height = hints.base_height = ASKED_SIZE;
-    XSetWMNormalHints(d, icon->window, &hints);
+    SetSizeHints(icon);
 }
 
 static void Undock(X11TrayIcon *icon)
@@ -172,9 +182,10 @@ static bool Dock(X11TrayIcon *icon, ::Window tray)
         attributes.background_pixmap = ParentRelative;
         mask |= CWBackPixmap;
     }
-    icon->width = icon->height = ASKED_SIZE;
-    icon->window = XCreateWindow(d, x11.root, 0, 0, ASKED_SIZE, ASKED_SIZE, 0, icon->depth,
-                                 InputOutput, icon->visual, mask, &attributes);
+    icon->width = icon->height = AskedSize();
+    icon->window = XCreateWindow(d, x11.root, 0, 0, (unsigned)icon->width,
+                                 (unsigned)icon->height, 0, icon->depth, InputOutput,
+                                 icon->visual, mask, &attributes);
     if (!icon->window)
         return false;
     icon->gc = XCreateGC(d, icon->window, 0, nullptr);
@@ -243,6 +254,18 @@ static void OnTrayArrived()
     for (X11TrayIcon *icon : icons)
         if (!icon->window)
             Dock(icon, tray);
+}
+
+// The tray decides the size of a docked icon, and draws it again at any size
+// it gives; what the icon asks follows the desktop.
+void RescaleX11TrayIcons()
+{
+    if (x11.lost)
+        return;
+    for (X11TrayIcon *icon : icons)
+        if (icon->window)
+            SetSizeHints(icon);
+    XFlush(x11.display);
 }
 
 // What lies under the icon: the tray's background, as the window shows it
@@ -315,6 +338,7 @@ static void OnButton(X11TrayIcon *icon, const XButtonEvent &e, bool press)
     case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
     default: return;  // the wheel means nothing to an icon
     }
+    NoteX11Pointer(e.x_root, e.y_root, true);
     HostTrayMouse(icon->host->owner, icon->host->id, message,
                   POINT{e.x_root - x11.primary.left, e.y_root - x11.primary.top});
 }
@@ -369,6 +393,7 @@ bool HandleX11TrayEvent(XEvent &event)
     case ButtonPress: OnButton(icon, event.xbutton, true); break;
     case ButtonRelease: OnButton(icon, event.xbutton, false); break;
     case MotionNotify:
+        NoteX11Pointer(event.xmotion.x_root, event.xmotion.y_root, false);
         HostTrayMouse(icon->host->owner, icon->host->id, WM_MOUSEMOVE,
                       POINT{event.xmotion.x_root - x11.primary.left,
                             event.xmotion.y_root - x11.primary.top});

@@ -93,9 +93,10 @@ bool CreateX11Window(HostWindow *window)
     // Until the first picture: transparent for a layered window, black otherwise.
     bool layered = (window->exStyle & WS_EX_LAYERED) != 0;
     attributes.background_pixel = x11.argb ? (layered ? 0 : 0xFF000000) : 0;
+    // Leaving tells when the pointer has gone where X does not reach (events.cpp).
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            KeyReleaseMask | FocusChangeMask;
+                            KeyReleaseMask | FocusChangeMask | LeaveWindowMask;
     ::Window xwindow = XCreateWindow(
         x11.display, x11.root, r.left, r.top, (unsigned)(r.right - r.left),
         (unsigned)(r.bottom - r.top), 0, x11.depth, InputOutput, x11.visual,
@@ -157,8 +158,10 @@ void ShowX11Window(HostWindow *window)
         RequestX11Geometry(xw);
         ApplyX11Role(xw);
         XMapRaised(x11.display, xw->window);
+        NoteX11MapRequested(xw);
     } else {
         XWithdrawWindow(x11.display, xw->window, x11.screen);
+        NoteX11Mapped(xw);
     }
     XFlush(x11.display);
 }

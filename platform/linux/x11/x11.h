@@ -27,6 +27,7 @@ enum X11Atom {
     ATOM_MOTIF_WM_HINTS,
     ATOM_NET_WORKAREA,
     ATOM_NET_CURRENT_DESKTOP,
+    ATOM_WM_STATE,
     ATOM_COUNT
 };
 
@@ -60,6 +61,10 @@ struct X11Window {
     // it has not confirmed yet: their ConfigureNotify is no news.
     std::vector<RECT> requested;
     ::Window parent;  // the root, or a window manager's frame
+    // Shown but not yet seen mapped or managed (mapping.cpp).
+    bool mapPending;
+    int mapAttempts;
+    uint64_t mapRequestedMs;
     RECT server;      // where the server last said the window is, root coordinates
     RECT exposed;  // the area uncovered so far in a run of Expose events
 };
@@ -98,6 +103,13 @@ void RequestX11Geometry(X11Window *xw);
 void OnX11Configure(X11Window *xw, const XConfigureEvent &e);
 void OnX11Reparent(X11Window *xw, const XReparentEvent &e);
 
+// Mapping (mapping.cpp): a map request followed up until the window is
+// mapped or a window manager has it; FollowUpX11Maps returns the
+// milliseconds until the next follow-up, or -1 for none.
+void NoteX11MapRequested(X11Window *xw);
+void NoteX11Mapped(X11Window *xw);
+int64_t FollowUpX11Maps(uint64_t now);
+
 // Monitors (monitors.cpp): read again, true when they changed; the work
 // area read again; and the monitors in the layer's screen coordinates.
 bool RefreshX11Monitors();
@@ -128,6 +140,9 @@ void ApplyX11Cursor();
 Cursor ShownX11Cursor();  // None before any
 void CaptureX11Pointer(HostWindow *window);
 void X11CursorPos(POINT *point);
+// A pointer event of one of our windows at root coordinates; button says
+// whether it was a press or release.
+void NoteX11Pointer(int rootX, int rootY, bool button);
 Cursor CreateX11Cursor(int shape);  // for an IDC_* number, 0 for none
 
 // Events (events.cpp).
@@ -141,6 +156,15 @@ void GrabX11Keyboard(HostWindow *window);
 
 // The notification area (tray.cpp). HandleX11TrayEvent takes the events of
 // the tray and of the icons, and says whether the event was one of them.
+// RescaleX11TrayIcons asks the tray again for icons of the desktop's scale.
 bool AddX11TrayIcon(HostTrayIcon *icon);
 void RemoveX11TrayIcon(HostTrayIcon *icon);
 bool HandleX11TrayEvent(XEvent &event);
+void RescaleX11TrayIcons();
+
+// The desktop's scale (desktop_scale.cpp): read as the display opens, and
+// again on the events that say it may have changed, which
+// HandleX11ScaleEvent takes.
+void WatchX11DesktopScale();
+double X11UiScale();
+bool HandleX11ScaleEvent(const XEvent &event);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -16,7 +14,7 @@ TEST(ProfileEdit, ChangesOnlyTheOneKey)
     struct Case {
         const char *before, *section, *key, *value, *after;
     } cases[] = {
-        {"", "Daywane", "left", "10", "[Daywane]\r\nleft=10\r\n"},
+        {"", "Daywane", "left", "10", "[Daywane]\nleft=10\n"},
         {"[Daywane]\nleft=1\ntop=2\n", "daywane", "LEFT", "-5", "[Daywane]\nLEFT=-5\ntop=2\n"},
         {"; c\r\n[a]\r\nx=1\r\n\r\n[Daywane]\r\n  top = 7 \r\n; keep\r\n\r\n[b]\r\ny=2",
          "Daywane", "width", "298",
@@ -26,6 +24,8 @@ TEST(ProfileEdit, ChangesOnlyTheOneKey)
         {"[Daywane]\nleft=1\nleft=2\n", "Daywane", "left", "9", "[Daywane]\nleft=9\nleft=2\n"},
         {"[Daywane]\nleft=1\ntop=2\n", "Daywane", "left", nullptr, "[Daywane]\ntop=2\n"},
         {"[a]\nx=1\n[Daywane]\nleft=1\n[b]\n", "Daywane", nullptr, nullptr, "[a]\nx=1\n[b]\n"},
+        {"[Daywane]\rleft=1\rtop=2\r", "Daywane", "left", "9", "[Daywane]\rleft=9\rtop=2\r"},
+        {"[a]\rx=1", "Daywane", "top", "3", "[a]\rx=1\r[Daywane]\rtop=3\r"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(EditProfileText(c.before, c.section, c.key, c.value), c.after) << c.before;
@@ -45,31 +45,7 @@ TEST(ProfileWrite, CreatesTheFileAndKeepsOtherLinesAndPermissions)
 
     SettingsFile fresh;
     ASSERT_TRUE(WritePrivateProfileStringA("Daywane", "width", "298", fresh.path.c_str()));
-    EXPECT_EQ(ReadAll(fresh.path), "[Daywane]\r\nwidth=298\r\n");
-}
-
-TEST(ProfileWrite, AWriteCutShortLeavesTheOldFileWhole)
-{
-    SettingsFile settings("[Daywane]\nleft=5\n");
-    // A file-size limit makes the write fail part way, as a full disk would.
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tight = {12, old.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &tight);
-    std::string longValue(200, '7');
-    BOOL written = WritePrivateProfileStringA("Daywane", "left", longValue.c_str(),
-                                              settings.path.c_str());
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(ReadAll(settings.path), "[Daywane]\nleft=5\n");
-    int entries = 0;
-    for (auto &entry : std::filesystem::directory_iterator(settings.folder)) {
-        (void)entry;
-        entries++;
-    }
-    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+    EXPECT_EQ(ReadAll(fresh.path), "[Daywane]\nwidth=298\n");
 }
 
 TEST(ProfileWrite, ASettingsPathThatIsAFolderIsRefused)

@@ -110,7 +110,7 @@ TEST(ProfileFiles, ALinkToAFileNotYetThereIsFollowed)
         ASSERT_TRUE(WritePrivateProfileStringA("Daywane", "left", "12", settings.path.c_str()))
             << c.what;
         EXPECT_TRUE(IsLink(settings.path)) << c.what << ": the link was replaced";
-        EXPECT_EQ(ReadAll(target), "[Daywane]\r\nleft=12\r\n") << c.what;
+        EXPECT_EQ(ReadAll(target), "[Daywane]\nleft=12\n") << c.what;
         EXPECT_EQ(ReadLeft(settings.path), 12) << c.what;
     }
 }

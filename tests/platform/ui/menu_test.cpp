@@ -299,6 +299,35 @@ TEST_F(ShellUi, ADestroyedMenuOrOwnerClosesTheOpenMenu)
     }
 }
 
+// Where the display cannot show the layer a click outside the menu (under
+// XWayland, on the compositor's own surfaces), what it can show ends the
+// menu: the pointer gone beyond its grab, or the keyboard gone to a window
+// not ours.
+TEST_F(ShellUi, ABrokenGrabOrTheOwnerLosingTheKeyboardClosesTheMenu)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> outside;
+    } cases[] = {
+        {"the grab broken", [] { HeadlessBreakCapture(); }},
+        {"the owner deactivated", [this] { HeadlessFocus(owner, false); }},
+    };
+    for (const Case &c : cases) {
+        HeadlessFocus(owner, true);
+        notices.clear();
+        stillOpen = false;
+        EXPECT_TRUE(Track([&](const HeadlessMenuState &) { c.outside(); }));
+        EXPECT_FALSE(stillOpen) << c.what << ": the menu stayed open";
+        EXPECT_TRUE(Commands().empty()) << c.what << ": nothing is chosen";
+        EXPECT_EQ(HeadlessPointerGrab(), nullptr) << c.what;
+        EXPECT_EQ(HeadlessKeyboardGrab(), nullptr) << c.what;
+    }
+    // Without the layer's window active at the start, losing focus means nothing.
+    HeadlessFocus(owner, false);
+    EXPECT_TRUE(Track([](const HeadlessMenuState &) {}));
+    EXPECT_TRUE(stillOpen) << "the menu waits for its input, closed only by the Escape after";
+}
+
 TEST_F(ShellUi, ReturnCmdGivesTheChoiceAndPostsNothing)
 {
     EXPECT_EQ(Track([](auto &m) { Key(m, 'S', 's'); }, 200, 200, TPM_RETURNCMD), 11);

@@ -25,7 +25,8 @@ TEST(StockIcon, OnlyTheSystemsLogoIsLoaded)
 TEST(StockIcon, IsATileWithADigitAndABarAtEverySize)
 {
     HICON logo = LoadIconA(nullptr, IDI_WINLOGO);
-    for (int size : {16, 22, 24, 32, 48, 64}) {
+    // 33 and 44: what the notification area is asked for at 1.5 and 2 times.
+    for (int size : {16, 22, 24, 32, 33, 44, 48, 64}) {
         std::vector<uint32_t> pixels((size_t)size * size, 0xDEADBEEF);
         ASSERT_TRUE(DrawIconPixels(logo, size, size, pixels.data())) << size;
         auto at = [&](int x, int y) { return pixels[(size_t)y * size + x]; };

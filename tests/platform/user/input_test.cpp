@@ -53,6 +53,19 @@ TEST_F(WindowTest, CaptureSendsAllMouseInputToTheCapturingWindow)
     EXPECT_EQ(HeadlessPointerGrab(), nullptr) << "a destroyed window lets the pointer go";
 }
 
+TEST_F(WindowTest, ACaptureTheDisplayBreaksEndsAsIfReleased)
+{
+    HWND hwnd = MakeShown();
+    HeadlessBreakCapture();
+    EXPECT_TRUE(logged.empty()) << "no capture, nothing to tell";
+    SetCapture(hwnd);
+    logged.clear();
+    HeadlessBreakCapture();
+    EXPECT_EQ(logged, (Log{"WM_CAPTURECHANGED"}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(HeadlessPointerGrab(), nullptr);
+}
+
 TEST_F(WindowTest, DoubleClicksForClassesThatAskForThem)
 {
     WNDCLASSEXA wc = TestClass("Clicky", CS_DBLCLKS);

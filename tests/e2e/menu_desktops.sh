@@ -1,0 +1,228 @@
+#!/bin/bash
+# The gadget's menu on one desktop, driven through the compositor as a
+# user drives it: a right click opens it, also the first one under a
+# pointer that has not moved since the window appeared; a click on another
+# window closes it, and one on the desktop and on a panel where the desktop
+# lets X know of it; keys reach it
+# (mnemonics, the arrows and Enter); a click on the tray icon, where the
+# desktop shows the icon, opens it at the icon; and each item does its
+# work: centiseconds, stay on top (where the manager has it), translucency
+# (where a compositor blends it, seen on its screenshot), About, close.
+#   menu_desktops.sh openbox|xfce|gnome-shell|mutter|kwin|sway
+set -u
+source "$(dirname "$0")/desktops.sh"
+name=${1:?usage: menu_desktops.sh DESKTOP}
+work=$(mktemp -d)
+gadget=
+other=
+desktop_stop_on_exit '[ -n "$other" ] && kill $other 2>/dev/null; [ -n "$gadget" ] && kill $gadget 2>/dev/null && wait $gadget; rm -rf "$work"'
+fail() {
+    local kept
+    kept=$(mktemp -d "/tmp/menu_desktops-$name-failed.XXXXXX") && cp -r "$work/." "$kept/"
+    echo "menu_desktops[$name]: $* (its files are in $kept)" >&2
+    exit 1
+}
+say() { echo "menu_desktops[$name]: $*"; }
+
+[ -x "$ROOT/build/daywane" ] || fail "build the native tree first (build/daywane)"
+desktop_start "$name" || fail "the desktop did not start"
+cp "$ROOT/build/daywane" "$work/daywane"
+
+menus() { desktop_popups_of "$window"; }
+no_menu() { [ -z "$(menus)" ]; }
+a_menu() { [ -n "$(menus)" ]; }
+commands() { command_count "$work/out.txt"; }
+
+# Starts the gadget with the pointer already where its middle will be, so
+# that the first right click comes under a pointer that never moved.
+start_gadget() {
+    rm -f "$work/daywane.ini"
+    desktop_input "move $((DESKTOP_WIDTH / 2)) $((DESKTOP_HEIGHT / 2))" || fail "input failed"
+    "$work/daywane" >"$work/out.txt" 2>"$work/err.txt" &
+    gadget=$!
+    window=$(desktop_gadget_window) || fail "no window appeared: $(cat "$work/err.txt")"
+    sleep 1
+    read -r left top width height <<<"$(desktop_window_box "$window")"
+}
+
+# The pointer comes to the window as a hand brings it, in two moves: a
+# compositor may not have told XWayland of a pointer that jumped onto its
+# window when the click comes right after the jump.
+open_by_right_click() {
+    local x=$((left + width / 2)) y=$((top + height / 2))
+    desktop_input "move $((x - 10)) $((y - 5))" "move $x $y" || fail "input failed"
+    sleep 0.2
+    desktop_input "click 3" || fail "input failed"
+    desktop_wait 3 a_menu || fail "$1: a right click in the window opened no menu"
+    # A hand takes a moment before the next key or click; the keyboard may
+    # still be on its way from another window.
+    sleep 0.3
+}
+
+close_by_escape() {
+    desktop_input "key Escape" || fail "input failed"
+    desktop_wait 3 no_menu || fail "$1: Escape did not close the menu"
+}
+
+# Types a key into the open menu and waits for the command it gives.
+choose_by_key() {
+    local before
+    before=$(commands)
+    desktop_input "key $1" || fail "input failed"
+    wait_for_command "$work/out.txt" "$before" || fail "the key $1 in the menu gave no command"
+    desktop_wait 3 no_menu || fail "the menu stayed open after the key $1 chose"
+}
+
+start_gadget
+
+# The first right click, the pointer still since the window appeared.
+desktop_input "click 3" || fail "input failed"
+desktop_wait 3 a_menu || fail "the first right click under a still pointer opened no menu"
+close_by_escape "the first menu"
+say "the first right click under a still pointer opens the menu"
+
+# The pointer goes from the click towards a point as a hand takes it: first
+# a little way (over the menu), then there.
+move_towards() {
+    local x y from_x=$((left + width / 2)) from_y=$((top + height / 2))
+    read -r x y <<<"$1"
+    desktop_input "move $((from_x + (x - from_x) / 20)) $((from_y + (y - from_y) / 20))" ||
+        fail "input failed"
+    sleep 0.1
+    desktop_input "move $x $y" || fail "input failed"
+}
+
+# A click on another program's window closes the menu on every desktop:
+# the keyboard goes to that window, which X always hears of.
+xclock -geometry 160x160+20+20 >/dev/null 2>&1 &
+other=$!
+other_window=
+for _ in $(seq 50); do
+    other_window=$(xdotool search --onlyvisible --pid "$other" 2>/dev/null | head -1)
+    [ -n "$other_window" ] && break
+    sleep 0.1
+done
+[ -n "$other_window" ] || fail "xclock did not appear"
+sleep 0.5
+read -r ox oy _ _ <<<"$(desktop_window_box "$other_window")"
+open_by_right_click "before a click on another window"
+move_towards "$((ox + 10)) $((oy + 10))"
+desktop_input "click 1" || fail "input failed"
+desktop_wait 3 no_menu || fail "a click on another window ($((ox + 10)),$((oy + 10))) left the menu open"
+kill "$other" 2>/dev/null
+wait "$other" 2>/dev/null
+say "a click on another window closes the menu"
+
+# A click on the desktop, and on a panel, where the desktop tells X of it:
+# X servers of their own, and sway, whose desktop takes the keyboard.
+# GNOME's and KWin's (with no desktop shell of its own here) are surfaces
+# of the compositor, beyond X's windows, which XWayland reports nothing
+# about once the pointer has been over the menu: there the menu stays
+# until Escape, a click in the gadget or on another window.
+case $DESKTOP in
+gnome-shell | mutter | kwin)
+    say "$DESKTOP tells X nothing of a click on its desktop or panel: not checked"
+    ;;
+*)
+    open_by_right_click "before a click on the desktop"
+    move_towards "$(desktop_desktop_point)"
+    desktop_input "click 1" || fail "input failed"
+    desktop_wait 3 no_menu || fail "a click on the desktop ($(desktop_desktop_point)) left the menu open"
+    say "a click on the desktop closes the menu"
+    if panel=$(desktop_panel_point); then
+        open_by_right_click "before a click on a panel"
+        move_towards "$panel"
+        desktop_input "click 1" || fail "input failed"
+        desktop_wait 3 no_menu || fail "a click on the panel ($panel) left the menu open"
+        say "a click on the panel closes the menu"
+    fi
+    ;;
+esac
+
+# Keys: the arrows and Enter, then a mnemonic.
+open_by_right_click "before the arrows"
+desktop_input "key Down" "key Down" "key Down" "key Down" || fail "input failed"
+choose_by_key Return
+tail -1 "$work/out.txt" | grep -qx "Command: 3, 0" || fail "Down x4, Enter gave $(tail -1 "$work/out.txt")"
+open_by_right_click "before a mnemonic"
+choose_by_key m
+tail -1 "$work/out.txt" | grep -qx "Command: 3, 0" || fail "the mnemonic m gave $(tail -1 "$work/out.txt")"
+say "keys reach the menu: Down x4 + Enter and the mnemonic m both switch the centiseconds"
+
+# From the tray icon: the menu opens at the icon.
+if desktop_supports xembed-tray; then
+    desktop_wait 10 desktop_tray_icon_box || fail "no tray icon appeared"
+    read -r ix iy iw ih <<<"$(desktop_tray_icon_box)"
+    cx=$((ix + iw / 2)) cy=$((iy + ih / 2))
+    desktop_input "move $cx $cy" "click 1" || fail "input failed"
+    desktop_wait 3 a_menu || fail "a click on the tray icon at $cx,$cy opened no menu"
+    read -r _ mx my mw mh <<<"$(menus | head -1)"
+    # Kept on the screen, the menu may be moved left or up, never away.
+    [ "$cx" -ge "$mx" ] && [ "$cx" -lt $((mx + mw)) ] && [ "$cy" -ge "$my" ] && [ "$cy" -lt $((my + mh)) ] ||
+        fail "the icon's menu opened at $mx,$my (${mw}x$mh), away from the click at $cx,$cy"
+    close_by_escape "the icon's menu"
+    say "a click on the tray icon opens the menu at the icon"
+else
+    say "$DESKTOP shows no XEmbed tray icon: the icon's menu is not checked"
+fi
+
+# Stay on top, where the manager keeps such a state.
+above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+not_above() { ! above; }
+if desktop_supports above; then
+    open_by_right_click "before stay on top"
+    choose_by_key s
+    desktop_wait 3 above || fail "stay on top did not set _NET_WM_STATE_ABOVE"
+    open_by_right_click "before stay on top again"
+    choose_by_key s
+    desktop_wait 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
+    say "stay on top sets and clears the manager's above state"
+else
+    say "$DESKTOP keeps no above state for this window: stay on top not checked"
+fi
+
+# Translucency, on the compositor's own picture of the screen: the panel's
+# light band goes from 192 to 133 (192 x 178 / 256) over a dark desktop,
+# more over a light one: less than it was, at least.
+pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1/p' | head -1
+}
+band() {
+    desktop_screenshot "$work/band.png" && pixel "$work/band.png" $((left + 295)) $((top + 60))
+}
+faded() { [ "$(band)" != 192 ]; }
+if desktop_supports compositing && desktop_supports screenshot; then
+    [ "$(band)" = 192 ] || fail "the panel's band shows $(band) before the fade, not 192"
+    open_by_right_click "before translucency"
+    choose_by_key t
+    sleep 1.5
+    desktop_wait 3 faded || fail "translucency: the panel's band still shows 192 on the screen"
+    say "translucency fades the panel on the compositor's screen (band now $(band))"
+else
+    say "$DESKTOP does not blend windows or take screenshots: translucency not seen"
+fi
+
+# About: a box of its own, closed by Enter.
+shown_named() { xdotool search --onlyvisible --name '^Daywane$' 2>/dev/null | wc -l; }
+before=$(shown_named)
+open_by_right_click "before About"
+desktop_input "key a" || fail "input failed"
+box_open() { [ "$(shown_named)" -gt "$before" ]; }
+desktop_wait 5 box_open || fail "About opened no box"
+desktop_input "key Return" || fail "input failed"
+box_closed() { ! box_open; }
+desktop_wait 5 box_closed || fail "Enter did not close the About box"
+say "About opens its box and Enter closes it"
+
+# Close, from the menu: status 0, what X showed stored.
+read -r left top width height <<<"$(desktop_window_box "$window")"
+open_by_right_click "before close"
+desktop_input "key c" || fail "input failed"
+expect_closed_with_settings "$gadget" 100 "$work/daywane.ini" "left=$left" "top=$top" \
+    "width=$width" "height=$height" || fail "the close item: $CLOSE_FAILURE"
+gadget=
+say "the close item ends it with status 0, the settings as shown"
+
+desktop_stop || fail "the desktop left something behind"
+echo "menu_desktops[$name]: passed"
