@@ -95,9 +95,6 @@ mode="no window manager"
 check_gadget
 mode=openbox
 start_window_manager || exit 1
-# openbox names itself before it manages windows: a window mapped in
-# between can stay unmapped.
-sleep 1
 check_gadget
 mode="openbox with picom"
 picom --backend xrender --config /dev/null >/dev/null 2>&1 &
