@@ -162,6 +162,41 @@ void DigitCase(benchmark::State &state, Size size)
     }
 }
 
+// A digit cell as frames draw it: from the runs kept for its origin and
+// scale, or found afresh through the polygon fill, as the first frame at a
+// size does.
+void DigitCellCase(benchmark::State &state, Size size, bool kept)
+{
+    BackBuffer buffer(size, true, false);
+    if (!buffer.Ready(state))
+        return;
+    const POINT origin = buffer.layout.digitOrigin[0];
+    for (auto _ : state) {
+        if (!kept)
+            ForgetDigitCells();
+        FillDigit(origin.x, origin.y, buffer.layout.digitScale, 8, hledbrush, LED_COLOUR);
+        Finish();
+    }
+}
+
+// The caption strip with the date on it: copied back from the strip kept for
+// the date and size, or drawn afresh (gradient, caption decoded and drawn
+// twice), as on a new day or size.
+void CaptionStripCase(benchmark::State &state, Size size, bool kept)
+{
+    BackBuffer buffer(size, true, false);
+    if (!buffer.Ready(state))
+        return;
+    const SYSTEMTIME t = FrameTime();
+    const RECT strip = buffer.layout.captionRect;
+    for (auto _ : state) {
+        if (!kept)
+            ForgetCaptionStrip();
+        DrawCaptionStrip(&strip, &buffer.layout.captionTextRect, &t);
+        Finish();
+    }
+}
+
 void CaptionTextCase(benchmark::State &state, Size size)
 {
     BackBuffer buffer(size, true, false);
@@ -238,6 +273,11 @@ void RegisterAll()
         Register(Name("ApplyAlpha", size) + "/translucent", TranslucentAlphaCase, size);
         Register(Name("DrawDigit", size), DigitCase, size);
         Register(Name("CaptionText", size), CaptionTextCase, size);
+        for (bool kept : {true, false}) {
+            const char *how = kept ? "/kept" : "/fresh";
+            Register(Name("DigitCell", size) + how, DigitCellCase, size, kept);
+            Register(Name("CaptionStrip", size) + how, CaptionStripCase, size, kept);
+        }
     }
 }
 

@@ -46,8 +46,16 @@ void CreateBackBuffer()
     BuildBackBuffer(rect.right, rect.bottom);
 }
 
+// What frames kept was made for the buffer that goes.
+static void ForgetFrames()
+{
+    ForgetDigitCells();
+    ForgetCaptionStrip();
+}
+
 void BuildBackBuffer(int W, int H)
 {
+    ForgetFrames();
     // No bitmap can be made for an empty client area: stay without a buffer
     // until the next size change.
     if (W <= 0 || H <= 0)
@@ -97,6 +105,7 @@ void BuildBackBuffer(int W, int H)
 
 void DestroyBackBuffer()
 {
+    ForgetFrames();
     DeleteObject(SelectObject(hdcback, hbmporg));
     SelectObject(hdcback, hfontorg);
     SelectObject(hdcback, hbrushorg);

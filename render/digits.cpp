@@ -28,9 +28,8 @@ const double SEGMENT_TABLE[7][6][2] = {
      {4.232386, 9.718229}, {4.806737, 9.530069}, {4.232386, 8.710227}},
 };
 
-// Lit segments of each digit, bit n for segment n of SEGMENT_TABLE. The seven
-// is the hooked one with the upper-left segment.
-static const uint8_t GLYPH_SEGMENTS[10] = {
+// The seven is the hooked one with the upper-left segment.
+const uint8_t DIGIT_SEGMENTS[10] = {
     0x5F,  // 0: 0 1 2 3 4 6
     0x0A,  // 1: 1 3
     0x76,  // 2: 1 2 4 5 6
@@ -109,7 +108,7 @@ void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value)
         r.brush = GetCurrentObject(hdcback, OBJ_BRUSH);
     }
     const POINT(*points)[6] = CellPoints(x, y, scale);
-    const uint8_t lit = value < 10 ? GLYPH_SEGMENTS[value] : 0;
+    const uint8_t lit = value < 10 ? DIGIT_SEGMENTS[value] : 0;
     for (int segment = 0; segment < 7; segment++)
         if (lit & (1u << segment))
             Polygon(hdcback, points[segment], 6);

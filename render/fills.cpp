@@ -57,10 +57,19 @@ static void Fill32(uint32_t *row, int32_t count, uint32_t pixel)
 #endif
 }
 
+// Most runs of a frame's bevels are a pixel or two wide (the bands, the
+// panel's edge beside the bar): stored directly, without a call.
 static void FillRun(uint32_t *row, int32_t from, int32_t to, uint32_t pixel)
 {
-    if (to > from)
-        Fill32(row + from, to - from, pixel);
+    const int32_t count = to - from;
+    if (count <= 0)
+        return;
+    if (count <= 4) {
+        for (int32_t j = from; j < to; j++)
+            row[j] = pixel;
+        return;
+    }
+    Fill32(row + from, count, pixel);
 }
 
 static int32_t Clamp(int32_t value, int32_t low, int32_t high)
@@ -68,34 +77,143 @@ static int32_t Clamp(int32_t value, int32_t low, int32_t high)
     return value < low ? low : (value > high ? high : value);
 }
 
+// The holes in one rectangle, in its own coordinates and cut to it; empty
+// ones are left out.
+struct Holes {
+    static constexpr int MOST = 4;
+    int count;
+    int32_t top[MOST], bottom[MOST], left[MOST], right[MOST];
+};
+
+static Holes HolesIn(const RECT *rect, const RECT *holes, int holeCount)
+{
+    const int32_t W = rect->right - rect->left, H = rect->bottom - rect->top;
+    Holes in{};
+    for (int h = 0; h < holeCount && in.count < Holes::MOST; h++) {
+        const RECT &hole = holes[h];
+        const int32_t left = Clamp((int32_t)(hole.left - rect->left), 0, W);
+        const int32_t right = Clamp((int32_t)(hole.right - rect->left), 0, W);
+        const int32_t top = Clamp((int32_t)(hole.top - rect->top), 0, H);
+        const int32_t bottom = Clamp((int32_t)(hole.bottom - rect->top), 0, H);
+        if (left >= right || top >= bottom)
+            continue;
+        in.left[in.count] = left;
+        in.right[in.count] = right;
+        in.top[in.count] = top;
+        in.bottom[in.count] = bottom;
+        in.count++;
+    }
+    return in;
+}
+
+// The columns [from, to) of row i of a rectangle W wide that no hole
+// covers, visited left to right.
+template <typename Visit>
+static void VisitUncovered(const Holes &holes, int32_t W, int32_t i, Visit visit)
+{
+    int32_t from = 0;
+    for (;;) {
+        // The next hole on this row at or after from.
+        int32_t start = W, end = W;
+        for (int h = 0; h < holes.count; h++) {
+            if (i < holes.top[h] || i >= holes.bottom[h] || holes.right[h] <= from ||
+                holes.left[h] >= start)
+                continue;
+            start = holes.left[h] > from ? holes.left[h] : from;
+            end = holes.right[h];
+        }
+        if (start > from)
+            visit(from, start);
+        if (end >= W)
+            return;
+        from = end;
+    }
+}
+
+namespace {
+
+// FillBevel's pattern for one rectangle.
+struct Bevel {
+    uint32_t light, dark, middle;
+    int32_t W, H, band;
+    int32_t leftEnd, rightStart;  // the left band is [0, leftEnd), the right [rightStart, W)
+};
+
+Bevel MakeBevel(const RECT *rect, int32_t band, COLORREF topLeft, COLORREF bottomRight,
+                COLORREF face)
+{
+    Bevel b;
+    b.light = ColourToPixel(topLeft);
+    b.dark = ColourToPixel(bottomRight);
+    b.middle = ColourToPixel(face);
+    b.W = rect->right - rect->left;
+    b.H = rect->bottom - rect->top;
+    b.band = band;
+    b.leftEnd = Clamp(band, 0, b.W);
+    b.rightStart = Clamp((int32_t)((int64_t)b.W - band), b.leftEnd, b.W);
+    return b;
+}
+
+void FillRunWithin(uint32_t *row, int32_t from, int32_t to, uint32_t pixel, int32_t low,
+                   int32_t high)
+{
+    FillRun(row, from > low ? from : low, to < high ? to : high, pixel);
+}
+
+// Row i of the bevel, columns [low, high) of it, in the order the band
+// tests are made.
+void BevelRow(const Bevel &b, uint32_t *row, int32_t i, int32_t low, int32_t high)
+{
+    // Left band: light above the anti-diagonal i + j < H.
+    int32_t split = Clamp(b.H - i, 0, b.leftEnd);
+    FillRunWithin(row, 0, split, b.light, low, high);
+    FillRunWithin(row, split, b.leftEnd, b.dark, low, high);
+    // Middle: top band, face, bottom band by row.
+    uint32_t fill = (i < b.band) ? b.light : ((int64_t)i < (int64_t)b.H - b.band ? b.middle : b.dark);
+    FillRunWithin(row, b.leftEnd, b.rightStart, fill, low, high);
+    // Right band: light above the anti-diagonal i + j < W.
+    split = Clamp(b.W - i, b.rightStart, b.W);
+    FillRunWithin(row, b.rightStart, split, b.light, low, high);
+    FillRunWithin(row, split, b.W, b.dark, low, high);
+}
+
+// Pixel (i, j) of the bevel, by the same tests.
+uint32_t BevelPixel(const Bevel &b, int32_t i, int32_t j)
+{
+    if (j < b.leftEnd)
+        return j < Clamp(b.H - i, 0, b.leftEnd) ? b.light : b.dark;
+    if (j < b.rightStart)
+        return (i < b.band) ? b.light : ((int64_t)i < (int64_t)b.H - b.band ? b.middle : b.dark);
+    return j < Clamp(b.W - i, b.rightStart, b.W) ? b.light : b.dark;
+}
+
+}  // namespace
+
 void FillBevel(const RECT *rect, int32_t band, COLORREF topLeft, COLORREF bottomRight,
                COLORREF face)
 {
-    const uint32_t light = ColourToPixel(topLeft);
-    const uint32_t dark = ColourToPixel(bottomRight);
-    const uint32_t middle = ColourToPixel(face);
-    const int32_t W = rect->right - rect->left;
-    const int32_t H = rect->bottom - rect->top;
+    FillBevelAround(rect, nullptr, 0, band, topLeft, bottomRight, face);
+}
+
+void FillBevelAround(const RECT *rect, const RECT *holes, int holeCount, int32_t band,
+                     COLORREF topLeft, COLORREF bottomRight, COLORREF face)
+{
+    const Bevel b = MakeBevel(rect, band, topLeft, bottomRight, face);
     GdiFlush();
-    if (W <= 0 || H <= 0)
+    if (b.W <= 0 || b.H <= 0)
         return;
-    // Columns [0, leftEnd) are the left band, [rightStart, W) the right band
-    // and the rest the middle, in the order the band tests are made.
-    const int32_t leftEnd = Clamp(band, 0, W);
-    const int32_t rightStart = Clamp((int32_t)((int64_t)W - band), leftEnd, W);
-    for (int32_t i = 0; i < H; i++) {
+    const Holes in = HolesIn(rect, holes, holeCount);
+    for (int32_t i = 0; i < b.H; i++) {
         uint32_t *row = PixelRow(rect, i);
-        // Left band: light above the anti-diagonal i + j < H.
-        int32_t split = Clamp(H - i, 0, leftEnd);
-        FillRun(row, 0, split, light);
-        FillRun(row, split, leftEnd, dark);
-        // Middle: top band, face, bottom band by row.
-        uint32_t fill = (i < band) ? light : ((int64_t)i < (int64_t)H - band ? middle : dark);
-        FillRun(row, leftEnd, rightStart, fill);
-        // Right band: light above the anti-diagonal i + j < W.
-        split = Clamp(W - i, rightStart, W);
-        FillRun(row, rightStart, split, light);
-        FillRun(row, split, W, dark);
+        VisitUncovered(in, b.W, i, [&](int32_t from, int32_t to) {
+            // Beside a hole the bevel is mostly a band a pixel or two wide.
+            if (to - from <= 2) {
+                for (int32_t j = from; j < to; j++)
+                    row[j] = BevelPixel(b, i, j);
+            } else {
+                BevelRow(b, row, i, from, to);
+            }
+        });
     }
 }
 
@@ -129,6 +247,9 @@ uint32_t ExactChannel(double v)
 }
 
 namespace {
+
+// The inner loops, as chosen when the fill began.
+GradientKernels kernels;
 
 constexpr int64_t SIGNIFICAND_LOW = int64_t(1) << 52;
 constexpr int64_t SIGNIFICAND_HIGH = int64_t(1) << 53;
@@ -171,10 +292,11 @@ struct ChannelWalk {
     double after;  // x once the progression is used up
 };
 
-// Sets up the progression that starts at w.x, or returns false when the
-// next pixel must be taken by a plain addition (zero, tiny or huge values,
-// a binade's edge, a first tie step from an odd significand).
-bool StartProgression(ChannelWalk &w)
+// Sets up the progression that starts at w.x, for at most need (1 to
+// CHUNK) pixels, or returns false when the next pixel must be taken by a
+// plain addition (zero, tiny or huge values, a binade's edge, a first tie
+// step from an odd significand).
+bool StartProgression(ChannelWalk &w, int64_t need)
 {
     // Rounding to nearest is symmetric: a negative run is the mirror of a
     // positive one with the step negated.
@@ -191,29 +313,29 @@ bool StartProgression(ChannelWalk &w)
     const double units = s * FromBits((uint64_t)(1023 + shift) << 52);
     if (!(units > -(double)SIGNIFICAND_LOW && units < (double)SIGNIFICAND_LOW))
         return false;
+    // The floor of units and the nearest integer to it, without branches on
+    // the fraction: it is as good as random, and a mispredicted branch costs
+    // more than the rest of the setup.
     int64_t whole = (int64_t)units;
-    if ((double)whole > units)
-        whole--;
+    whole -= (int64_t)((double)whole > units);
     const double fraction = units - (double)whole;  // exact: units' own low bits
-    int64_t d;
-    if (fraction < 0.5) {
-        d = whole;
-    } else if (fraction > 0.5) {
-        d = whole + 1;
-    } else {
+    int64_t d = whole + (int64_t)(fraction > 0.5);
+    if (fraction == 0.5) {
         if (X & 1)
             return false;
-        d = (whole & 1) ? whole + 1 : whole;
+        d = whole + (whole & 1);
     }
     // Steps whose exact sum (X_m + units, within half a unit of X_m + d)
-    // stays inside [2^52, 2^53), with a unit to spare on either side.
+    // stays inside [2^52, 2^53), with a unit to spare on either side; no
+    // more than are needed, which saves a division where they all fit
+    // (need x |d| < 2^62).
     int64_t count;
     if (d > 0)
-        count = (SIGNIFICAND_HIGH - 1 - X) / d;
+        count = X + need * d <= SIGNIFICAND_HIGH - 1 ? need : (SIGNIFICAND_HIGH - 1 - X) / d;
     else if (d < 0)
-        count = (X - SIGNIFICAND_LOW - 1) / -d;
+        count = X + need * d >= SIGNIFICAND_LOW + 1 ? need : (X - SIGNIFICAND_LOW - 1) / -d;
     else
-        count = X > SIGNIFICAND_LOW ? INT64_MAX : 0;
+        count = X > SIGNIFICAND_LOW ? need : 0;
     if (count <= 0)
         return false;
     const int64_t last = d == 0 ? X : X + count * d;
@@ -263,22 +385,14 @@ void EmitProgression(ChannelWalk &w, uint8_t *out, int32_t n)
     }
     const int shift = w.shift;
     const uint64_t unit = uint64_t(1) << shift;
-    // Runs of one value, each 'per' or 'per + 1' pixels long after the first:
-    // the value moves by one between runs.
-    const uint64_t per = unit / magnitude;
-    if (per < 6) {
-        // Short runs: value by value.
-        uint64_t at = a;
-        const uint64_t increment = (uint64_t)w.increment;
-        if (w.negative) {
-            for (int32_t i = 0; i < n; i++, at += increment)
-                out[i] = (uint8_t)(0u - (uint32_t)(at >> shift));
-        } else {
-            for (int32_t i = 0; i < n; i++, at += increment)
-                out[i] = (uint8_t)(at >> shift);
-        }
+    // Runs of one value, each 'per' = unit / magnitude or 'per + 1' pixels
+    // long after the first: the value moves by one between runs. Short ones
+    // are made value by value: per < 2^k exactly when magnitude > unit >> k.
+    if (magnitude > unit >> kernels.valueRunBits) {
+        kernels.progression(a, (uint64_t)w.increment, shift, w.negative, out, n);
         return;
     }
+    const uint64_t per = unit / magnitude;
     const uint64_t shortSpan = per * magnitude;
     const uint64_t longSpan = shortSpan + magnitude;
     uint64_t value = a >> shift;
@@ -321,9 +435,20 @@ void EmitProgression(ChannelWalk &w, uint8_t *out, int32_t n)
 // The next n channel values of the walk; out has SLACK bytes of room beyond n.
 void EmitChannel(ChannelWalk &w, uint8_t *out, int32_t n)
 {
+    // A channel the row does not change (most often one at zero, which no
+    // progression can describe) is one value: x + 0 is x, or +0 for -0.
+    if (w.step == 0) {
+        memset(out, (int)ExactChannel(w.x), (size_t)n);
+        return;
+    }
+    // A progression lasts until x leaves its binade, whose width is about
+    // |x|: within a few steps of zero (a ramp's start or end) that is a
+    // pixel or two, and setting one up costs more than adding.
+    const double shortReach = 8 * (w.step < 0 ? -w.step : w.step);
     int32_t i = 0;
     while (i < n) {
-        if (w.left == 0 && !StartProgression(w)) {
+        if (w.left == 0 &&
+            ((w.x < 0 ? -w.x : w.x) < shortReach || !StartProgression(w, n - i))) {
             out[i++] = (uint8_t)ExactChannel(w.x);
             w.x += w.step;
             continue;
@@ -336,31 +461,6 @@ void EmitChannel(ChannelWalk &w, uint8_t *out, int32_t n)
     }
 }
 
-// row[j] = red[j] << 16 | green[j] << 8 | blue[j].
-void Interleave(const uint8_t *red, const uint8_t *green, const uint8_t *blue, uint32_t *row,
-                int32_t n)
-{
-    int32_t j = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; j + 16 <= n; j += 16) {
-        const __m128i r = _mm_loadu_si128((const __m128i *)(red + j));
-        const __m128i g = _mm_loadu_si128((const __m128i *)(green + j));
-        const __m128i b = _mm_loadu_si128((const __m128i *)(blue + j));
-        const __m128i bgLow = _mm_unpacklo_epi8(b, g);
-        const __m128i bgHigh = _mm_unpackhi_epi8(b, g);
-        const __m128i rLow = _mm_unpacklo_epi8(r, zero);
-        const __m128i rHigh = _mm_unpackhi_epi8(r, zero);
-        _mm_storeu_si128((__m128i *)(row + j), _mm_unpacklo_epi16(bgLow, rLow));
-        _mm_storeu_si128((__m128i *)(row + j + 4), _mm_unpackhi_epi16(bgLow, rLow));
-        _mm_storeu_si128((__m128i *)(row + j + 8), _mm_unpacklo_epi16(bgHigh, rHigh));
-        _mm_storeu_si128((__m128i *)(row + j + 12), _mm_unpackhi_epi16(bgHigh, rHigh));
-    }
-#endif
-    for (; j < n; j++)
-        row[j] = (uint32_t)red[j] << 16 | (uint32_t)green[j] << 8 | blue[j];
-}
-
 // Pixels are made a chunk at a time, in buffers on the stack.
 constexpr int32_t CHUNK = 1024;
 
@@ -368,6 +468,7 @@ constexpr int32_t CHUNK = 1024;
 
 void ChannelRowValues(double start, double step, int32_t count, uint8_t *out)
 {
+    kernels = CurrentGradientKernels();
     ChannelWalk walk{};
     walk.x = start;
     walk.step = step;
@@ -429,7 +530,7 @@ static void GradientRow(uint32_t *row, int32_t W, const Triple &start, const Tri
         EmitChannel(red, r, n);
         EmitChannel(green, g, n);
         EmitChannel(blue, b, n);
-        Interleave(r, g, b, row + j, n);
+        kernels.interleave(r, g, b, row + j, n);
     }
 }
 
@@ -458,6 +559,7 @@ void FillGradient(const RECT *rect, COLORREF topLeft, COLORREF topRight, COLORRE
         return;
     }
 
+    kernels = CurrentGradientKernels();
     const double perColumn = 1.0 / (double)W;
     const Triple leftStep = Step(left, bottomLeftF, perRow);
     const Triple rightStep = Step(right, bottomRightF, perRow);
@@ -469,55 +571,122 @@ void FillGradient(const RECT *rect, COLORREF topLeft, COLORREF topRight, COLORRE
     }
 }
 
+// row[0, count) scaled by a / 256, its alpha byte a.
+static void Premultiply(uint32_t *row, int32_t count, uint32_t a)
+{
+    const uint32_t alphaBits = a << 24;
+    int32_t j = 0;
+#if defined(__SSE2__)
+    // Each byte times a fits sixteen bits; the alpha byte is replaced.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_set1_epi16((short)a);
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i top = _mm_set1_epi32((int)alphaBits);
+    for (; j + 4 <= count; j += 4) {
+        __m128i *at = (__m128i *)(row + j);
+        const __m128i p = _mm_loadu_si128(at);
+        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), factor), 8);
+        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), factor), 8);
+        const __m128i scaled = _mm_packus_epi16(low, high);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(scaled, colour), top));
+    }
+#endif
+    for (; j < count; j++) {
+        uint32_t p = row[j];
+        uint32_t red = (((p >> 16) & 0xFF) * a) >> 8;
+        uint32_t green = (((p >> 8) & 0xFF) * a) >> 8;
+        uint32_t blue = ((p & 0xFF) * a) >> 8;
+        row[j] = alphaBits | (red << 16) | (green << 8) | blue;
+    }
+}
+
+// Sets the alpha byte of row[0, count).
+static void SetOpaque(uint32_t *row, int32_t count)
+{
+    int32_t j = 0;
+#if defined(__SSE2__)
+    const __m128i top = _mm_set1_epi32((int)0xFF000000u);
+    for (; j + 4 <= count; j += 4) {
+        __m128i *at = (__m128i *)(row + j);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at), top));
+    }
+#endif
+    for (; j < count; j++)
+        row[j] |= 0xFF000000u;
+}
+
 void ApplyAlpha(const RECT *rect, uint32_t alpha, int32_t opaque)
+{
+    ApplyAlphaAround(rect, nullptr, 0, alpha, opaque);
+}
+
+void ApplyAlphaAround(const RECT *rect, const RECT *holes, int holeCount, uint32_t alpha,
+                      int32_t opaque)
 {
     const int32_t W = rect->right - rect->left;
     const int32_t H = rect->bottom - rect->top;
     const uint32_t a = alpha & 0xFF;
-    const uint32_t alphaBits = a << 24;
     GdiFlush();
     if (W <= 0 || H <= 0)
         return;
+    const Holes in = HolesIn(rect, holes, holeCount);
     if (a == 255 || opaque) {
         for (int32_t i = 0; i < H; i++) {
             uint32_t *row = PixelRow(rect, i);
-            int32_t j = 0;
-#if defined(__SSE2__)
-            const __m128i top = _mm_set1_epi32((int)0xFF000000u);
-            for (; j + 4 <= W; j += 4) {
-                __m128i *at = (__m128i *)(row + j);
-                _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at), top));
-            }
-#endif
-            for (; j < W; j++)
-                row[j] |= 0xFF000000u;
+            VisitUncovered(in, W, i,
+                           [&](int32_t from, int32_t to) { SetOpaque(row + from, to - from); });
         }
         return;
     }
     for (int32_t i = 0; i < H; i++) {
         uint32_t *row = PixelRow(rect, i);
-        int32_t j = 0;
+        VisitUncovered(in, W, i, [&](int32_t from, int32_t to) {
+            Premultiply(row + from, to - from, a);
+        });
+    }
+}
+
+void CopyPixelsOut(const RECT *rect, uint32_t *pixels)
+{
+    const int32_t W = rect->right - rect->left;
+    GdiFlush();
+    for (int32_t i = 0; i < rect->bottom - rect->top; i++)
+        memcpy(pixels + (size_t)i * (size_t)W, PixelRow(rect, i), (size_t)W * 4);
+}
+
+void CopyPixelsIn(const RECT *rect, const uint32_t *pixels)
+{
+    const int32_t W = rect->right - rect->left;
+    GdiFlush();
+    for (int32_t i = 0; i < rect->bottom - rect->top; i++)
+        memcpy(PixelRow(rect, i), pixels + (size_t)i * (size_t)W, (size_t)W * 4);
+}
+
+PixelRun RunAt(int32_t x, int32_t y, int32_t count)
+{
+    return PixelRun{(uint32_t)((size_t)y * (RowStride() / 4) + (size_t)x), (uint32_t)count};
+}
+
+// Runs are short (a digit segment's width, a few to some tens of pixels):
+// overlapping sixteen-byte stores cover them without a call or a tail loop.
+void FillRuns(const PixelRun *runs, size_t count, uint32_t pixel)
+{
+    GdiFlush();
+    uint32_t *bits = (uint32_t *)dibbits;
 #if defined(__SSE2__)
-        // Each byte times a fits sixteen bits; the alpha byte is replaced.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i factor = _mm_set1_epi16((short)a);
-        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-        const __m128i top = _mm_set1_epi32((int)alphaBits);
-        for (; j + 4 <= W; j += 4) {
-            __m128i *at = (__m128i *)(row + j);
-            const __m128i p = _mm_loadu_si128(at);
-            const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), factor), 8);
-            const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), factor), 8);
-            const __m128i scaled = _mm_packus_epi16(low, high);
-            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(scaled, colour), top));
+    const __m128i four = _mm_set1_epi32((int)pixel);
+#endif
+    for (size_t r = 0; r < count; r++) {
+        uint32_t *row = bits + runs[r].start;
+        const int32_t n = (int32_t)runs[r].count;
+#if defined(__SSE2__)
+        if (n >= 4 && n <= 64) {
+            for (int32_t j = 0; j + 4 < n; j += 4)
+                _mm_storeu_si128((__m128i *)(row + j), four);
+            _mm_storeu_si128((__m128i *)(row + n - 4), four);
+            continue;
         }
 #endif
-        for (; j < W; j++) {
-            uint32_t p = row[j];
-            uint32_t red = (((p >> 16) & 0xFF) * a) >> 8;
-            uint32_t green = (((p >> 8) & 0xFF) * a) >> 8;
-            uint32_t blue = ((p & 0xFF) * a) >> 8;
-            row[j] = alphaBits | (red << 16) | (green << 8) | blue;
-        }
+        Fill32(row, n, pixel);
     }
 }

@@ -79,16 +79,40 @@ void FillBevel(const RECT *rect, int32_t band, COLORREF topLeft, COLORREF bottom
 void FillGradient(const RECT *rect, COLORREF topLeft, COLORREF topRight, COLORREF bottomLeft,
                   COLORREF bottomRight);
 void ApplyAlpha(const RECT *rect, uint32_t alpha, int32_t opaque);
+// The same, leaving alone the pixels of rect inside any of the holes (buffer
+// coordinates, empty ones ignored): those a frame paints over afterwards.
+void FillBevelAround(const RECT *rect, const RECT *holes, int holeCount, int32_t band,
+                     COLORREF topLeft, COLORREF bottomRight, COLORREF face);
+void ApplyAlphaAround(const RECT *rect, const RECT *holes, int holeCount, uint32_t alpha,
+                      int32_t opaque);
+// rect's pixels, row by row from the top, into pixels (rect's size) or back.
+void CopyPixelsOut(const RECT *rect, uint32_t *pixels);
+void CopyPixelsIn(const RECT *rect, const uint32_t *pixels);
 uint32_t ColourToPixel(COLORREF colour);
+// Runs of pixels along a row of the back buffer: count pixels from the
+// start'th of the buffer (rows of its stride, top first). FillRuns fills them.
+struct PixelRun {
+    uint32_t start;
+    uint32_t count;
+};
+PixelRun RunAt(int32_t x, int32_t y, int32_t count);
+void FillRuns(const PixelRun *runs, size_t count, uint32_t pixel);
 
 // ---- Seven-segment digits -----------------------------------------------
 // Outline of each segment in digit units: 7 segments x 6 vertices x (x, y).
 extern const double SEGMENT_TABLE[7][6][2];
+// Lit segments of each digit, bit n for segment n of SEGMENT_TABLE.
+extern const uint8_t DIGIT_SEGMENTS[10];
 // The 42 outline points of a digit cell at (x, y), truncated to pixels.
 void DigitSegmentPoints(int32_t x, int32_t y, double scale, POINT points[7][6]);
 // Draws value (0 to 9) with its cell's top-left corner at (x, y), scale
 // pixels per digit unit, with the brush selected in hdcback.
 void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value);
+// The same digit in the back buffer, in the colour of brush (recorded as
+// the brush it was drawn with): its pixels as GDI fills its segments, kept
+// per cell until the buffer is rebuilt.
+void FillDigit(int32_t x, int32_t y, double scale, uint32_t value, HBRUSH brush,
+               COLORREF colour);
 
 // ---- Bar colour cycle ---------------------------------------------------
 constexpr double HUE_PERIOD = 15000.0;            // milliseconds per turn
@@ -163,6 +187,15 @@ Resolution ResolveLocalTime(const DayClock *clock, const SYSTEMTIME *local, FILE
 // Now, in the system's zone; the wall clock's day of the local time if the
 // zone cannot be read.
 DayPosition CurrentDayPosition(DayClock *clock);
+
+// The seconds label at labelRect (its shadow's place), and the caption strip
+// with the date's caption at textRect; the strip's pixels are kept for the
+// frames after.
+void DrawSecondsLabel(const RECT *labelRect);
+void DrawCaptionStrip(const RECT *strip, const RECT *textRect, const SYSTEMTIME *date);
+// What frames keep from one to the next goes with the buffer it was made for.
+void ForgetDigitCells();
+void ForgetCaptionStrip();
 
 // Draws the complete picture into the back buffer, which must exist, and
 // marks it ready for presentation.

@@ -35,7 +35,7 @@ NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxex
     libxrandr-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev libsystemd-dev
     fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth tzdata mount dbus-daemon)
 DESKTOP_PACKAGES=(openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick trayer tint2 bspwm
-    xserver-xephyr)
+    xserver-xephyr libfaketime picom)
 # The desktops of tests/e2e/desktops.sh (GNOME Shell and mutter, KWin, sway
 # with waybar, Xfce's window manager and panel), what drives them, and the
 # libraries the programs in tools/e2e are built with.

@@ -75,6 +75,14 @@ struct Host {
     void (*raiseWindow)(HostWindow *window);
     // Presentation
     void (*present)(HostWindow *window, const RECT *area);  // pixels changed in area
+    // The picture's memory, where a front end keeps it itself (both null:
+    // the core keeps it). resizePicture points pixels at memory for width x
+    // height (none for 0 x 0) that holds what the old size and the new share,
+    // the rest transparent black, and frees the old; null pixels when there
+    // is none to be had. writePicture comes before the core changes area of
+    // the picture, and may point pixels elsewhere, at the same picture.
+    void (*resizePicture)(HostWindow *window, int width, int height);
+    void (*writePicture)(HostWindow *window, const RECT *area);
     // Input and cursors
     void (*setCursor)(int shape);                 // an IDC_* number, or 0 for none
     void (*capturePointer)(HostWindow *window);   // null releases the pointer
@@ -156,6 +164,26 @@ int SessionEndSignalFd();            // readable while a signal waits; -1 when n
 bool SessionEndSignalled();
 void HostEndSession();
 unsigned FailedProfileWrites();      // settings writes that failed, for the last word
+
+// Presentation: a front end may show a window's pictures no more often than
+// its display refreshes, the first one, and the first after a quiet spell,
+// at once, and each one no later than one refresh after it came. It keeps
+// one HostPacing per window (zero-initialised), times in microseconds.
+struct HostPacing {
+    bool pending;           // a picture came that is not shown yet
+    bool shown;             // one was shown: lastShown holds
+    uint64_t pendingSince;  // when the oldest of those not shown came
+    uint64_t lastShown;
+};
+void PacePicture(HostPacing *pacing, uint64_t now);     // a picture came
+// It may be shown now: a refresh has passed since the last (or none was).
+bool PictureDue(const HostPacing *pacing, uint64_t now, uint64_t period);
+// It must be shown now: it waited as long as it may, but for a millisecond.
+bool PictureOverdue(const HostPacing *pacing, uint64_t now, uint64_t period);
+void PictureShown(HostPacing *pacing, uint64_t now);
+// How long a wait may last, at most timeoutMs (negative: without end), so
+// that a picture not shown is shown in time: 0 when it is due now.
+int64_t PacedWaitMs(const HostPacing *pacing, uint64_t now, uint64_t period, int64_t timeoutMs);
 
 // The tray: a button or a move on an icon (screen is the pointer), and its picture.
 void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen);

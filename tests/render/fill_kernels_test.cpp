@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,6 +92,32 @@ TEST(ExactChannel, RandomValuesInTheUnitInterval)
     }
 }
 
+// The inner loops in each vector unit the processor has: the same bytes.
+class InEachUnit {
+protected:
+    void UseUnits(GradientUnits units)
+    {
+        if (!UseGradientUnits(units))
+            GTEST_SKIP() << "the processor lacks these units";
+    }
+    ~InEachUnit() { UseGradientUnits(WidestGradientUnits()); }
+};
+
+std::string UnitsName(const testing::TestParamInfo<GradientUnits> &info)
+{
+    switch (info.param) {
+    case GradientUnits::SSE2: return "SSE2";
+    case GradientUnits::AVX2: return "AVX2";
+    case GradientUnits::AVX512: return "AVX512";
+    }
+    return "unknown";
+}
+
+class ChannelRow : public testing::TestWithParam<GradientUnits>, protected InEachUnit {
+protected:
+    void SetUp() override { UseUnits(GetParam()); }
+};
+
 // The row as the gradient's definition gives it: one double addition per pixel.
 std::vector<uint8_t> ReferenceRow(double start, double step, int count)
 {
@@ -115,7 +142,7 @@ void ExpectSameRow(double start, double step, int count)
             << "pixel " << j << " of start " << start << " step " << step;
 }
 
-TEST(ChannelRow, RowsOfTheBarsColours)
+TEST_P(ChannelRow, RowsOfTheBarsColours)
 {
     // Every pair of channel levels over widths like the bar's.
     for (int from = 0; from < 256; from += 5)
@@ -126,7 +153,7 @@ TEST(ChannelRow, RowsOfTheBarsColours)
             }
 }
 
-TEST(ChannelRow, RandomStartsAndSteps)
+TEST_P(ChannelRow, RandomStartsAndSteps)
 {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -139,7 +166,7 @@ TEST(ChannelRow, RandomStartsAndSteps)
     }
 }
 
-TEST(ChannelRow, StepsOfFewBitsRoundOnTies)
+TEST_P(ChannelRow, StepsOfFewBitsRoundOnTies)
 {
     // Steps of a handful of significant bits land exactly half way between
     // doubles, where rounding goes to the even significand.
@@ -153,7 +180,7 @@ TEST(ChannelRow, StepsOfFewBitsRoundOnTies)
     }
 }
 
-TEST(ChannelRow, BinadeEdgesZeroAndSignChanges)
+TEST_P(ChannelRow, BinadeEdgesZeroAndSignChanges)
 {
     const double starts[] = {0.0, -0.0, 0.5, 0.25, 1.0, 0.125, std::nextafter(0.5, 0.0),
                              std::nextafter(0.25, 1.0), 1e-300, -1e-300, 4.9e-324,
@@ -210,8 +237,11 @@ void ReferenceGradient(uint32_t *pixels, int stride, const RECT &rect, COLORREF 
     }
 }
 
-class GradientAgainstReference : public PixelBuffer {
+class GradientAgainstReference : public PixelBuffer,
+                                 public testing::WithParamInterface<GradientUnits>,
+                                 protected InEachUnit {
 protected:
+    void SetUp() override { UseUnits(GetParam()); }
     void Check(int w, int h, COLORREF tl, COLORREF tr, COLORREF bl, COLORREF br)
     {
         Allocate(w + 3, h + 2);
@@ -227,7 +257,7 @@ protected:
     }
 };
 
-TEST_F(GradientAgainstReference, TheBarThroughADay)
+TEST_P(GradientAgainstReference, TheBarThroughADay)
 {
     // The bar at the default size and a wide one, every few minutes of a day.
     for (int32_t ms = 86400000; ms > 0; ms -= 997 * 613) {
@@ -239,7 +269,7 @@ TEST_F(GradientAgainstReference, TheBarThroughADay)
     }
 }
 
-TEST_F(GradientAgainstReference, RandomCornersAndSizes)
+TEST_P(GradientAgainstReference, RandomCornersAndSizes)
 {
     std::mt19937 random(3);
     for (int i = 0; i < 300; i++) {
@@ -250,5 +280,10 @@ TEST_F(GradientAgainstReference, RandomCornersAndSizes)
         Check(1 + (int)(random() % 300), 1 + (int)(random() % 60), tl, tl, bl, bl);
     }
 }
+
+const auto EACH_UNIT =
+    testing::Values(GradientUnits::SSE2, GradientUnits::AVX2, GradientUnits::AVX512);
+INSTANTIATE_TEST_SUITE_P(Units, ChannelRow, EACH_UNIT, UnitsName);
+INSTANTIATE_TEST_SUITE_P(Units, GradientAgainstReference, EACH_UNIT, UnitsName);
 
 }  // namespace

@@ -48,16 +48,24 @@ static void CopyIntoBitmap(const GdiBitmap *source, GdiBitmap *dest, const RECT 
     }
 }
 
+// Only what differs from the picture is written and shown: a window painted
+// every frame is mostly painted with what it already shows.
 static void CopyIntoWindow(const GdiBitmap *source, Window *window, const RECT &area,
                            int64_t dx, int64_t dy)
 {
     const size_t columns = (size_t)(area.right - area.left);
+    uint32_t *pixels = WriteSurface(window, &area);
+    RECT changed{};
     for (LONG y = area.top; y < area.bottom; y++) {
         const uint32_t *from = SourceRow(source, y + dy, area.left + dx);
-        uint32_t *to = window->host.pixels + (size_t)y * window->host.width + area.left;
-        CopyPixelsOpaque(to, from, columns);
+        uint32_t *to = pixels + (size_t)y * window->host.width + area.left;
+        size_t first, end;
+        if (!CopyPixelsChanged(to, from, columns, 0xFF000000u, &first, &end))
+            continue;
+        CoverArea(&changed, RECT{area.left + (LONG)first, y, area.left + (LONG)end, y + 1});
     }
-    PresentSurface(window, &area);
+    if (!IsRectEmpty(&changed))
+        PresentSurface(window, &changed);
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop)

@@ -58,7 +58,8 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC hdcDst, POINT *pptDst, SIZE *psize, HDC 
 
     int x = pptDst ? (int)pptDst->x : (int)r.left;
     int y = pptDst ? (int)pptDst->y : (int)r.top;
-    if (x != r.left || y != r.top || width != r.right - r.left || height != r.bottom - r.top) {
+    const bool resized = width != r.right - r.left || height != r.bottom - r.top;
+    if (x != r.left || y != r.top || resized) {
         WINDOWPOS pos{hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE};
         ApplyWindowPos(hwnd, pos, false);
         // The window's procedure ran: the window or the source may be gone.
@@ -74,23 +75,31 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC hdcDst, POINT *pptDst, SIZE *psize, HDC 
     HostWindow &picture = window->host;
     const int rows = height < picture.height ? height : picture.height;
     const int columns = width < picture.width ? width : picture.width;
+    const RECT area{0, 0, columns, rows};
+    uint32_t *pixels = WriteSurface(window, &area);
     // A constant alpha of 255 scales nothing: the pixels go as they are, with
-    // their alpha set when they carry none of their own.
+    // their alpha set when they carry none of their own, and only what
+    // differs is written and shown.
     const bool unscaled = !alpha || pblend->SourceConstantAlpha == 255;
-    const bool ownAlpha = alpha && (pblend->AlphaFormat & AC_SRC_ALPHA);
+    const uint32_t opaque = alpha && (pblend->AlphaFormat & AC_SRC_ALPHA) ? 0 : 0xFF000000u;
+    // A picture of a new size is new all over.
+    RECT changed = resized ? area : RECT{};
     for (int row = 0; row < rows; row++) {
         const uint32_t *in =
             (const uint32_t *)(source->bits + (size_t)(from.y + row) * source->stride) + from.x;
-        uint32_t *out = picture.pixels + (size_t)row * picture.width;
-        if (unscaled && ownAlpha) {
-            memcpy(out, in, (size_t)columns * 4);
-        } else if (unscaled) {
-            CopyPixelsOpaque(out, in, (size_t)columns);
+        uint32_t *out = pixels + (size_t)row * picture.width;
+        if (unscaled) {
+            size_t first, end;
+            if (!CopyPixelsChanged(out, in, (size_t)columns, opaque, &first, &end))
+                continue;
+            CoverArea(&changed, RECT{(LONG)first, row, (LONG)end, row + 1});
         } else {
             for (int column = 0; column < columns; column++)
                 out[column] = Blend(in[column], *pblend);
+            changed = area;
         }
     }
-    PresentSurface(window, nullptr);
+    if (!IsRectEmpty(&changed))
+        PresentSurface(window, &changed);
     return TRUE;
 }

@@ -18,8 +18,18 @@ void ResizeSurface(Window *window)
     int height = host.rect.bottom - host.rect.top;
     if (width == host.width && height == host.height && (host.pixels || !width || !height))
         return;
+    if (width <= 0 || height <= 0 || (uint64_t)width * (uint64_t)height * 4 > MAX_SURFACE_BYTES)
+        width = height = 0;
+    if (const Host *front = CurrentHost(); front->resizePicture) {
+        front->resizePicture(&host, width, height);
+        if (!host.pixels)
+            width = height = 0;
+        host.width = width;
+        host.height = height;
+        return;
+    }
     uint32_t *pixels = nullptr;
-    if (width > 0 && height > 0 && (uint64_t)width * (uint64_t)height * 4 <= MAX_SURFACE_BYTES)
+    if (width > 0)
         pixels = (uint32_t *)AllocatePixelMemory((size_t)width * (size_t)height * 4);
     if (!pixels)
         width = height = 0;
@@ -39,9 +49,32 @@ void ResizeSurface(Window *window)
 
 void FreeSurface(Window *window)
 {
-    FreePixelMemory(window->host.pixels, (size_t)window->host.width * (size_t)window->host.height * 4);
-    window->host.pixels = nullptr;
-    window->host.width = window->host.height = 0;
+    HostWindow &host = window->host;
+    if (const Host *front = CurrentHost(); front->resizePicture)
+        front->resizePicture(&host, 0, 0);
+    else
+        FreePixelMemory(host.pixels, (size_t)host.width * (size_t)host.height * 4);
+    host.pixels = nullptr;
+    host.width = host.height = 0;
+}
+
+void CoverArea(RECT *area, const RECT &part)
+{
+    if (IsRectEmpty(area)) {
+        *area = part;
+        return;
+    }
+    area->left = std::min(area->left, part.left);
+    area->top = std::min(area->top, part.top);
+    area->right = std::max(area->right, part.right);
+    area->bottom = std::max(area->bottom, part.bottom);
+}
+
+uint32_t *WriteSurface(Window *window, const RECT *area)
+{
+    if (const Host *front = CurrentHost(); front->writePicture && window->host.pixels)
+        front->writePicture(&window->host, area);
+    return window->host.pixels;
 }
 
 void PresentSurface(Window *window, const RECT *area)
@@ -56,7 +89,9 @@ void PresentSurface(Window *window, const RECT *area)
 
 void MakeSurfaceOpaque(Window *window)
 {
+    const RECT all{0, 0, window->host.width, window->host.height};
+    uint32_t *pixels = WriteSurface(window, &all);
     size_t count = (size_t)window->host.width * (size_t)window->host.height;
-    CopyPixelsOpaque(window->host.pixels, window->host.pixels, count);
+    CopyPixelsOpaque(pixels, pixels, count);
     PresentSurface(window, nullptr);
 }

@@ -79,8 +79,9 @@ void FillWindowRect(HDC hdc, const RECT *area, COLORREF colour)
     if (!IntersectRect(&fill, &fill, &surface))
         return;
     uint32_t pixel = 0xFF000000 | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    uint32_t *pixels = WriteSurface(window, &fill);
     for (LONG y = fill.top; y < fill.bottom; y++) {
-        uint32_t *row = window->host.pixels + (size_t)y * window->host.width;
+        uint32_t *row = pixels + (size_t)y * window->host.width;
         FillPixels(row + fill.left, (size_t)(fill.right - fill.left), pixel);
     }
     PresentSurface(window, &fill);

@@ -111,6 +111,7 @@ static void OpenExtensions()
 {
     int event, error, major, minor;
     x11.shm = XShmQueryExtension(x11.display);
+    x11.shmEventBase = x11.shm ? XShmGetEventBase(x11.display) : 0;
     x11.randr = XRRQueryExtension(x11.display, &event, &error) &&
                 XRRQueryVersion(x11.display, &major, &minor) &&
                 (major > 1 || (major == 1 && minor >= 3));

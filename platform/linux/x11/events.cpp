@@ -130,6 +130,7 @@ static void OnExpose(X11Window *xw, const XExposeEvent &e)
     if (e.count == 0) {
         RECT uncovered = run;
         SetRectEmpty(&run);
+        ResendX11Area(xw, &uncovered);
         HostExposed(xw->host->hwnd, &uncovered);
     }
 }
@@ -159,7 +160,7 @@ static void OnFocus(X11Window *xw, const XFocusChangeEvent &e, bool in)
 
 void HandleX11Event(XEvent &event)
 {
-    if (HandleX11TrayEvent(event) || HandleX11ScaleEvent(event))
+    if (HandleX11TrayEvent(event) || HandleX11ScaleEvent(event) || HandleX11PresentEvent(event))
         return;
     if (x11.randr && (event.type == x11.randrEventBase + RRScreenChangeNotify ||
                       event.type == x11.randrEventBase + RRNotify)) {

@@ -54,6 +54,7 @@ static void Wait(int64_t timeoutMs)
     const int64_t followUp = x11.lost ? -1 : FollowUpX11Maps(SystemMonotonicMs());
     if (followUp >= 0 && (timeoutMs < 0 || followUp < timeoutMs))
         timeoutMs = followUp;
+    timeoutMs = PresentDueX11(timeoutMs);
     FlushRequests();
     // Events already at hand are what this call waited for.
     if (DeliverQueued() > 0)
@@ -112,6 +113,8 @@ static const Host X11_HOST = {
     .setTopmost = SetX11Topmost,
     .raiseWindow = RaiseX11Window,
     .present = PresentX11,
+    .resizePicture = ResizeX11Picture,
+    .writePicture = WriteX11Picture,
     .setCursor = SetX11Cursor,
     .capturePointer = CaptureX11Pointer,
     .cursorPos = X11CursorPos,

@@ -17,6 +17,14 @@ struct RootMonitor {
 static std::vector<RootMonitor> monitors;
 static RECT workarea;  // root coordinates; empty when the manager gives none
 
+// What each CRTC shows, and how many times a second.
+struct CrtcRate {
+    RECT area;  // root coordinates
+    double rate;  // 0 where its mode does not say
+};
+static std::vector<CrtcRate> rates;
+static const double UNKNOWN_RATE = 60;
+
 static void ReadRandrMonitors()
 {
     int count = 0;
@@ -55,6 +63,63 @@ static void ReadCrtcs()
             XRRFreeCrtcInfo(info);
     }
     XRRFreeScreenResources(resources);
+}
+
+// A mode's refresh: its pixel clock over the pixels of a whole frame, the
+// blanking included; 0 for a mode without timings (a virtual screen's).
+static double ModeRate(const XRRModeInfo &mode)
+{
+    if (!mode.dotClock || !mode.hTotal || !mode.vTotal)
+        return 0;
+    double lines = (double)mode.vTotal;
+    if (mode.modeFlags & RR_DoubleScan)
+        lines *= 2;
+    if (mode.modeFlags & RR_Interlace)
+        lines /= 2;
+    return (double)mode.dotClock / ((double)mode.hTotal * lines);
+}
+
+static void ReadRates()
+{
+    rates.clear();
+    if (!x11.randr)
+        return;
+    Display *d = x11.display;
+    XRRScreenResources *resources = XRRGetScreenResourcesCurrent(d, x11.root);
+    if (!resources)
+        return;
+    for (int i = 0; i < resources->ncrtc; i++) {
+        XRRCrtcInfo *info = XRRGetCrtcInfo(d, resources, resources->crtcs[i]);
+        if (info && info->mode != None && info->width > 0 && info->height > 0) {
+            double rate = 0;
+            for (int m = 0; m < resources->nmode; m++)
+                if (resources->modes[m].id == info->mode)
+                    rate = ModeRate(resources->modes[m]);
+            rates.push_back(CrtcRate{RECT{info->x, info->y, info->x + (LONG)info->width,
+                                          info->y + (LONG)info->height},
+                                     rate});
+        }
+        if (info)
+            XRRFreeCrtcInfo(info);
+    }
+    XRRFreeScreenResources(resources);
+}
+
+double X11RefreshRate(const RECT &rootRect)
+{
+    double rate = 0;
+    int64_t most = 0;
+    for (const CrtcRate &crtc : rates) {
+        RECT shared;
+        if (!IntersectRect(&shared, &crtc.area, &rootRect))
+            continue;
+        const int64_t area = (int64_t)(shared.right - shared.left) * (shared.bottom - shared.top);
+        if (area > most) {
+            most = area;
+            rate = crtc.rate;
+        }
+    }
+    return rate > 0 ? rate : UNKNOWN_RATE;
 }
 
 static long CardinalProperty(Atom property, long index, long fallback)
@@ -109,6 +174,7 @@ bool RefreshX11Monitors()
         if (m.primary)
             x11.primary = m.area;
     ReadWorkArea();
+    ReadRates();
     if (before.size() != monitors.size())
         return true;
     for (size_t i = 0; i < monitors.size(); i++)

@@ -125,7 +125,6 @@ void DestroyX11Window(HostWindow *window)
     X11Window *xw = (X11Window *)window->native;
     if (!xw)
         return;
-    FreeX11Image(xw);
     if (!x11.lost) {
         XFreeGC(x11.display, xw->gc);
         XDestroyWindow(x11.display, xw->window);

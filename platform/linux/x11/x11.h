@@ -43,6 +43,7 @@ struct X11Display {
     Colormap colormap;
     bool argb;         // a 32-bit visual with alpha: a compositor can blend it
     bool shm;          // MIT-SHM works on this connection
+    int shmEventBase;
     bool randr;
     int randrMinor;
     int randrEventBase;
@@ -73,10 +74,6 @@ struct X11Window {
     POINT minSize;
     POINT maxSize;
     RECT exposed;  // the area uncovered so far in a run of Expose events
-    // Presentation.
-    XImage *image;
-    XShmSegmentInfo segment;
-    bool shared;       // image lives in a shared-memory segment
 };
 
 // The connection (connection.cpp): opened, with its visual, atoms and
@@ -130,10 +127,21 @@ int64_t FollowUpX11Maps(uint64_t now);
 bool RefreshX11Monitors();
 void RefreshX11WorkArea();
 int X11Monitors(HostMonitor *monitors, int capacity);
+// Pictures a second that the monitor under most of rootRect shows; 60 where
+// its mode does not say.
+double X11RefreshRate(const RECT &rootRect);
 
 // Presentation (present.cpp), and our pixels in any visual (pixel_format.cpp).
+// The pictures' memory is the front end's; pictures due go out before each
+// wait, which PresentDueX11 shortens to when the next is due; an area
+// uncovered on the screen goes again with the next, and the server's word
+// that it is done with an image is its event.
+void ResizeX11Picture(HostWindow *window, int width, int height);
+void WriteX11Picture(HostWindow *window, const RECT *area);
 void PresentX11(HostWindow *window, const RECT *area);
-void FreeX11Image(X11Window *window);
+int64_t PresentDueX11(int64_t timeoutMs);
+void ResendX11Area(X11Window *window, const RECT *area);
+bool HandleX11PresentEvent(const XEvent &event);
 unsigned long PixelToVisual(const XImage *image, uint32_t pixel, bool alpha);
 uint32_t PixelFromVisual(const XImage *image, unsigned long value);
 

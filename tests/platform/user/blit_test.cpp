@@ -26,6 +26,33 @@ TEST_F(WindowTest, BitBltPresentsTheExactPixelsOpaque)
         }
 }
 
+// A window painted with what it shows already shows nothing new; a change
+// shows the area it covers.
+TEST_F(WindowTest, BitBltShowsOnlyWhatChanged)
+{
+    HWND hwnd = MakeSized(WS_EX_TOOLWINDOW, 40, 10);
+    Dib source(40, 10);
+    source.Pattern();
+    auto paint = [&] {
+        HDC hdc = GetDC(hwnd);
+        EXPECT_TRUE(BitBlt(hdc, 0, 0, 40, 10, source.dc, 0, 0, SRCCOPY));
+        ReleaseDC(hwnd, hdc);
+    };
+    paint();
+    const unsigned before = HeadlessPresented(hwnd).presentations;
+    paint();
+    EXPECT_EQ(HeadlessPresented(hwnd).presentations, before) << "the same picture again";
+    source.At(33, 2) ^= 0x00FF0000u;
+    source.At(5, 7) ^= 0x000000FFu;
+    paint();
+    HeadlessPicture picture = HeadlessPresented(hwnd);
+    EXPECT_EQ(picture.presentations, before + 1);
+    EXPECT_EQ(Text(picture.lastArea), Text(RECT{5, 2, 34, 8}));
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 40; x++)
+            ASSERT_EQ(picture.At(x, y), source.At(x, y) | 0xFF000000u) << x << "," << y;
+}
+
 TEST_F(WindowTest, BitBltThroughAPaintContextReachesOnlyThePaintedArea)
 {
     HWND hwnd = MakeSized(WS_EX_TOOLWINDOW, 8, 6);

@@ -60,6 +60,36 @@ TEST_F(WindowTest, UpdateLayeredWindowWithoutSourceAlpha)
     }
 }
 
+// An update with the picture the window shows shows nothing new; one that
+// changes some pixels shows the area they cover.
+TEST_F(WindowTest, UpdateLayeredWindowShowsOnlyWhatChanged)
+{
+    HWND hwnd = MakeSized(WS_EX_TOOLWINDOW | WS_EX_LAYERED, 30, 8);
+    Dib source(30, 8);
+    source.Pattern();
+    SIZE size{30, 8};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    auto update = [&] {
+        ASSERT_TRUE(UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, source.dc, &origin, 0,
+                                        &blend, ULW_ALPHA));
+    };
+    update();
+    const unsigned before = HeadlessPresented(hwnd).presentations;
+    update();
+    EXPECT_EQ(HeadlessPresented(hwnd).presentations, before);
+    source.At(20, 6) = 0x40404040;
+    update();
+    HeadlessPicture picture = HeadlessPresented(hwnd);
+    EXPECT_EQ(picture.presentations, before + 1);
+    EXPECT_EQ(Text(picture.lastArea), Text(RECT{20, 6, 21, 7}));
+    EXPECT_EQ(picture.At(20, 6), 0x40404040u);
+    // A constant alpha below 255 scales every pixel: all of them are new.
+    blend.SourceConstantAlpha = 200;
+    update();
+    EXPECT_EQ(Text(HeadlessPresented(hwnd).lastArea), Text(RECT{0, 0, 30, 8}));
+}
+
 TEST_F(WindowTest, UpdateLayeredWindowRefusals)
 {
     HWND layered = MakeSized(WS_EX_TOOLWINDOW | WS_EX_LAYERED, 4, 3);
