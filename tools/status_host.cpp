@@ -125,7 +125,7 @@ static std::string Watched()
                                      "RegisteredStatusNotifierItems", &error, &items);
     std::string answer = r < 0 ? Error(error, r) : "ok";
     for (char **item = items; item && *item; item++) {
-        answer += " " + std::string(*item);
+        answer.append(" ").append(*item);
         free(*item);
     }
     free(items);
@@ -231,7 +231,7 @@ static std::string Layout(const std::string &name)
         answer = "ok ";
         bool first = true;
         while (sd_bus_message_enter_container(reply, 'v', "(ia{sv}av)") > 0) {
-            answer += (first ? "" : "|") + ReadItem(reply);
+            answer.append(first ? "" : "|").append(ReadItem(reply));
             first = false;
             sd_bus_message_exit_container(reply);
         }
