@@ -36,7 +36,7 @@ static uint32_t *PixelRow(const RECT *rect, int32_t row)
 // has; elsewhere sixteen bytes at a time.
 static void Fill32(uint32_t *row, int32_t count, uint32_t pixel)
 {
-#if defined(__GLIBC__) && WCHAR_MAX > 0xFFFF
+#if WCHAR_MAX > 0xFFFF
     static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a 32-bit wchar_t");
     wmemset((wchar_t *)row, (wchar_t)pixel, (size_t)count);
 #else

@@ -1,9 +1,10 @@
 // The gradient's two inner loops, in the widest vector unit the processor
 // has: the bytes of a channel's arithmetic progression, and three channel
 // rows interleaved into pixels. SSE2 is always there on x86; AVX2 and
-// AVX-512 are chosen at run time in the Linux build only (64-bit Windows
-// compilers do not align the stack for 32-byte spills). Every unit gives the
-// same bytes: integer arithmetic, exact in each.
+// AVX-512 are chosen at run time where the build allows them
+// (DAYWANE_WIDE_VECTORS: not with the 64-bit Windows compilers, which do not
+// align the stack for 32-byte spills). Every unit gives the same bytes:
+// integer arithmetic, exact in each.
 #include "render/fill_kernels.h"
 
 #include <cstring>
@@ -11,7 +12,7 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 #define GRADIENT_SSE2 1
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && DAYWANE_WIDE_VECTORS
 #define GRADIENT_WIDE 1
 #endif
 #endif
