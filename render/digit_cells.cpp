@@ -157,16 +157,7 @@ Cell &CellAt(int32_t x, int32_t y, double scale)
 void FillDigit(int32_t x, int32_t y, double scale, uint32_t value, HBRUSH brush,
                COLORREF colour)
 {
-    if (framecallrecorder && framecallrecorder->count < FRAME_CALL_CAPACITY) {
-        FrameCallRecord &r = framecallrecorder->calls[framecallrecorder->count++];
-        r = FrameCallRecord{};
-        r.kind = FrameCallRecord::DIGIT;
-        r.x = x;
-        r.y = y;
-        r.scale = scale;
-        r.value = value;
-        r.brush = brush;
-    }
+    RecordDigitCall(x, y, scale, value, brush);
     const Cell &cell = CellAt(x, y, scale);
     const uint8_t lit = value < 10 ? DIGIT_SEGMENTS[value] : 0;
     const uint32_t pixel = ColourToPixel(colour);

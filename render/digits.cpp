@@ -95,18 +95,23 @@ const POINT (*CellPoints(int32_t x, int32_t y, double scale))[6]
 
 }  // namespace
 
+void RecordDigitCall(int32_t x, int32_t y, double scale, uint32_t value, HGDIOBJ brush)
+{
+    if (!framecallrecorder || framecallrecorder->count >= FRAME_CALL_CAPACITY)
+        return;
+    FrameCallRecord &r = framecallrecorder->calls[framecallrecorder->count++];
+    r = FrameCallRecord{};
+    r.kind = FrameCallRecord::DIGIT;
+    r.x = x;
+    r.y = y;
+    r.scale = scale;
+    r.value = value;
+    r.brush = brush;
+}
+
 void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value)
 {
-    if (framecallrecorder && framecallrecorder->count < FRAME_CALL_CAPACITY) {
-        FrameCallRecord &r = framecallrecorder->calls[framecallrecorder->count++];
-        r = FrameCallRecord{};
-        r.kind = FrameCallRecord::DIGIT;
-        r.x = x;
-        r.y = y;
-        r.scale = scale;
-        r.value = value;
-        r.brush = GetCurrentObject(hdcback, OBJ_BRUSH);
-    }
+    RecordDigitCall(x, y, scale, value, GetCurrentObject(hdcback, OBJ_BRUSH));
     const POINT(*points)[6] = CellPoints(x, y, scale);
     const uint8_t lit = value < 10 ? DIGIT_SEGMENTS[value] : 0;
     for (int segment = 0; segment < 7; segment++)

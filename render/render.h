@@ -222,6 +222,8 @@ struct FrameCallRecorder {
     int count;
 };
 extern FrameCallRecorder *framecallrecorder;
+// Records a digit drawn, when a recorder is set and has room.
+void RecordDigitCall(int32_t x, int32_t y, double scale, uint32_t value, HGDIOBJ brush);
 
 // ---- Frames without a window --------------------------------------------
 // What the shell sets up for its window (the options, the fade, the LED

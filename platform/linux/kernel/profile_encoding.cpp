@@ -1,5 +1,6 @@
 #include "platform/linux/kernel/profile_encoding.h"
 #include "platform/linux/kernel/profile_edit.h"
+#include "platform/linux/kernel/utf8_form.h"
 
 #include <cstdint>
 
@@ -8,26 +9,6 @@ static const char UTF8_BOM[] = "\xEF\xBB\xBF";
 static bool StartsWith(std::string_view bytes, std::string_view prefix)
 {
     return bytes.substr(0, prefix.size()) == prefix;
-}
-
-// Any value below 0x110000, surrogates included, in the shortest form.
-static void AppendUtf8(std::string *out, uint32_t c)
-{
-    if (c < 0x80) {
-        out->push_back((char)c);
-    } else if (c < 0x800) {
-        out->push_back((char)(0xC0 | (c >> 6)));
-        out->push_back((char)(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out->push_back((char)(0xE0 | (c >> 12)));
-        out->push_back((char)(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back((char)(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back((char)(0xF0 | (c >> 18)));
-        out->push_back((char)(0x80 | ((c >> 12) & 0x3F)));
-        out->push_back((char)(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back((char)(0x80 | (c & 0x3F)));
-    }
 }
 
 static bool IsHighSurrogate(uint32_t unit)
@@ -55,12 +36,12 @@ static void DecodeUtf16(std::string_view bytes, bool bigEndian, ProfileText *fil
         if (IsHighSurrogate(unit) && i + 1 < units) {
             uint32_t low = UnitAt(bytes, 2 * (i + 1), bigEndian);
             if (IsLowSurrogate(low)) {
-                AppendUtf8(&file->text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                AppendUtf8Form(&file->text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 i++;
                 continue;
             }
         }
-        AppendUtf8(&file->text, unit);
+        AppendUtf8Form(&file->text, unit);
     }
     file->tail = std::string(bytes.substr(2 * units));
 }

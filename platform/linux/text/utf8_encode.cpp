@@ -1,27 +1,15 @@
 // UTF-8 encoding of UTF-16 and the repair of bytes that should be UTF-8.
 #include "platform/linux/text/codepage.h"
 
+#include "platform/linux/kernel/utf8_form.h"
+
 static const uint32_t REPLACEMENT = 0xFFFD;
 
 void AppendUtf8(std::string *out, uint32_t c)
 {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         c = REPLACEMENT;
-    if (c < 0x80) {
-        out->push_back((char)c);
-    } else if (c < 0x800) {
-        out->push_back((char)(0xC0 | (c >> 6)));
-        out->push_back((char)(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out->push_back((char)(0xE0 | (c >> 12)));
-        out->push_back((char)(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back((char)(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back((char)(0xF0 | (c >> 18)));
-        out->push_back((char)(0x80 | ((c >> 12) & 0x3F)));
-        out->push_back((char)(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back((char)(0x80 | (c & 0x3F)));
-    }
+    AppendUtf8Form(out, c);
 }
 
 static bool IsHigh(WCHAR unit)
