@@ -257,3 +257,34 @@ wait_for_geometry() {
     done
     return 1
 }
+
+# The first shown X window of the gadget's name that is its window (main:
+# the gadget's size) or its XEmbed icon (icon: the small one).
+find_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Daywane$' 2>/dev/null); do
+        window_geometry "$id" || continue
+        if [ "$1" = main ] && [ "$WIDTH" -ge 200 ]; then echo "$id"; return; fi
+        if [ "$1" = icon ] && [ "$WIDTH" -le 64 ]; then echo "$id"; return; fi
+    done
+}
+
+# status-host (build/tools/status-host), a notification area's client of the
+# tests' own on the session bus the caller chose, as the coprocess HOST
+# (HOST_PID); fails when it does not say it is ready.
+start_status_host() {
+    coproc HOST { exec "$ROOT/build/tools/status-host"; }
+    HOST_PID=$HOST_PID
+    read -r -t 10 line <&"${HOST[0]}" && [ "$line" = ready ]
+}
+
+# Asks status-host; its answer, less the "ok ", is in reply, the whole line
+# in line. Status 1 when it answered anything else, 2 when it did not answer.
+status_host_ask() {
+    echo "$*" >&"${HOST[1]}"
+    read -r -t 15 line <&"${HOST[0]}" || { line="no answer"; return 2; }
+    case $line in
+    ok*) reply=${line#ok}; reply=${reply# } ;;
+    *) reply=; return 1 ;;
+    esac
+}

@@ -23,16 +23,6 @@ cp "$ROOT/build/daywane" "$work/daywane"
 "$work/daywane" >"$work/out.txt" 2>"$work/err.txt" &
 gadget=$!
 
-# The gadget's window and its tray icon share the name; the window is the
-# one of the gadget's size.
-find_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Daywane$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$1" = main ] && [ "$WIDTH" -ge 200 ]; then echo "$id"; return; fi
-        if [ "$1" = icon ] && [ "$WIDTH" -le 64 ]; then echo "$id"; return; fi
-    done
-}
 for _ in $(seq 100); do
     window=$(find_window main)
     [ -n "$window" ] && break

@@ -15,16 +15,6 @@ start_private_display || exit 1
 start_window_manager || exit 1
 cp "$ROOT/build/daywane" "$work/daywane"
 
-# The gadget's window and its icon share the name; the icon is the small one.
-find_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Daywane$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-        if [ "$1" = main ] && [ "$WIDTH" -ge 200 ]; then echo "$id"; return; fi
-        if [ "$1" = icon ] && [ "$WIDTH" -le 64 ]; then echo "$id"; return; fi
-    done
-}
-
 wait_for_icon() {
     for _ in $(seq 50); do
         icon=$(find_window icon)

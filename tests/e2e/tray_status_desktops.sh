@@ -30,15 +30,13 @@ desktop_supports sni-tray || fail "$name shows no StatusNotifierItems"
 
 # status-host, as a second client of the desktop's bus (the watcher is the
 # desktop's), reads what the desktop reads of the item.
-coproc HOST { exec "$ROOT/build/tools/status-host"; }
-HOST_PID=$HOST_PID
-read -r -t 10 line <&"${HOST[0]}" && [ "$line" = ready ] || fail "status-host did not start"
+start_status_host || fail "status-host did not start"
 ask() {
-    echo "$*" >&"${HOST[1]}"
-    read -r -t 15 line <&"${HOST[0]}" || fail "status-host did not answer '$*'"
-    case $line in
-    ok*) reply=${line#ok}; reply=${reply# } ;;
-    *) reply=; return 1 ;;
+    status_host_ask "$@"
+    case $? in
+    0) ;;
+    1) return 1 ;;
+    *) fail "status-host did not answer '$*'" ;;
     esac
 }
 await() {  # SECONDS CMD...: CMD every 0.1 s until it holds

@@ -25,28 +25,9 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-coproc HOST { exec "$ROOT/build/tools/status-host"; }
-HOST_PID=$HOST_PID
-read -r -t 10 line <&"${HOST[0]}" && [ "$line" = ready ] || fail "status-host did not start"
-# Asks the host; its answer, less the "ok ", is in reply.
-ask() {
-    echo "$*" >&"${HOST[1]}"
-    read -r -t 15 line <&"${HOST[0]}" || fail "status-host did not answer '$*'"
-    case $line in
-    ok*) reply=${line#ok}; reply=${reply# } ;;
-    *) fail "'$*': $line" ;;
-    esac
-}
+start_status_host || fail "status-host did not start"
+ask() { status_host_ask "$@" || fail "'$*': $line"; }
 
-# The gadget's window and its XEmbed icon share the name; the icon is the small one.
-find_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Daywane$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-        if [ "$1" = main ] && [ "$WIDTH" -ge 200 ]; then echo "$id"; return; fi
-        if [ "$1" = icon ] && [ "$WIDTH" -le 64 ]; then echo "$id"; return; fi
-    done
-}
 find_icon() { find_window icon; }
 # Waits for the XEmbed icon to be there (yes) or not (no).
 expect_icon() {
