@@ -167,7 +167,8 @@ else
     say "$DESKTOP shows no XEmbed tray icon: the icon's menu is checked by tray_status_desktops.sh"
 fi
 
-# Stay on top, where the manager keeps such a state.
+# Stay on top: the manager's above state, where it keeps one, and what it
+# shows.
 above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 not_above() { ! above; }
 
@@ -199,16 +200,13 @@ in_front() { [ "$(strip_differs_from "$work/reference.png")" -lt 135 ]; }
 # Where the desktop takes no screenshot: the manager's stacking order,
 # bottom to top, of X windows A and B.
 stacked_over() {
-    local id n=0 a= b=
+    local id n=0 a='' b=''
     for id in $(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*'); do
         n=$((n + 1))
         [ $((id)) = $(($1)) ] && a=$n
         [ $((id)) = $(($2)) ] && b=$n
     done
     [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
-}
-other_active() {
-    [ $(($(xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*' | head -1))) = $((other_window)) ]
 }
 stacking_kept() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q 0x; }
 
@@ -249,13 +247,10 @@ activate_other() {
     sleep 0.5
 }
 
+open_by_right_click "before stay on top"
+choose_by_key s
 if desktop_supports above; then
-    open_by_right_click "before stay on top"
-    choose_by_key s
     desktop_wait 3 above || fail "stay on top did not set _NET_WM_STATE_ABOVE"
-else
-    open_by_right_click "before stay on top"
-    choose_by_key s
 fi
 if desktop_supports screenshot; then
     sleep 0.5
@@ -290,15 +285,16 @@ if desktop_supports screenshot; then
         say "stay on top keeps the gadget in front of an activated window on the screen, and" \
             "without it the window covers the gadget"
     else
-        say "finding: with stay on top, an activated floating window over the gadget" \
-            "$([ $ontop = yes ] && echo "does not cover it" || echo "covers it"); without it" \
-            "the window covers it"
+        say "finding: $DESKTOP keeps no stay on top; with it chosen, an activated floating" \
+            "window over the gadget $([ $ontop = yes ] && echo "stays behind it" || echo "covers it")," \
+            "as without it"
     fi
 elif stacking_kept; then
     cover_start
+    # xclock takes no keyboard, so it is never the active window: that the
+    # click raises it shows once stay on top is cleared.
     activate_other
-    desktop_wait 5 other_active || fail "a click on the xclock did not activate it"
-    sleep 0.5
+    sleep 1
     stacked_over "$window" "$other_window" ||
         fail "stay on top: the manager stacks the activated xclock over the gadget"
     open_by_right_click "before stay on top again" $((left + width - 20)) $((top + height / 2))
