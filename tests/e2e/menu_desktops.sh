@@ -311,10 +311,21 @@ else
     desktop_wait 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
     say "$DESKTOP shows no screenshot and keeps no stacking: only its above state is checked"
 fi
+# Gone, and the manager done with it: its focus going back to a window
+# must not come after the next one (About's box) has opened.
+listed() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+        [ $((id)) = $(($1)) ] && return 0
+    done
+    return 1
+}
 if [ -n "$other" ]; then
     kill "$other" 2>/dev/null
     wait "$other" 2>/dev/null
     other=
+    desktop_wait 5 eval '! listed "$other_window"' || fail "the xclock stayed in the manager's list"
+    sleep 0.5
 fi
 desktop_supports above && say "stay on top sets and clears the manager's above state"
 
