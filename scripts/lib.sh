@@ -37,11 +37,12 @@ NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxex
 DESKTOP_PACKAGES=(openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick trayer tint2 bspwm
     xserver-xephyr libfaketime picom)
 # The desktops of tests/e2e/desktops.sh (GNOME Shell and mutter, KWin, sway
-# with waybar, Xfce's window manager and panel), what drives them, and the
-# libraries the programs in tools/e2e are built with.
+# with waybar, Xfce's window manager and panel), what drives them, another
+# program's window (xclock) and the libraries the programs in tools/e2e are
+# built with.
 E2E_DESKTOP_PACKAGES=(gnome-shell mutter gnome-shell-extension-appindicator xwayland pipewire-bin
     libglib2.0-bin dbus-daemon dbus-bin kwin-wayland plasma-wayland-protocols sway waybar grim jq
-    xfwm4 xfce4-panel libwayland-dev libxkbcommon-dev libsystemd-dev util-linux passwd)
+    xfwm4 xfce4-panel libwayland-dev libxkbcommon-dev libsystemd-dev util-linux passwd x11-apps)
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils util-linux)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
     wine wine64 wine32:i386)

@@ -49,7 +49,7 @@ start_gadget() {
 # compositor may not have told XWayland of a pointer that jumped onto its
 # window when the click comes right after the jump.
 open_by_right_click() {
-    local x=$((left + width / 2)) y=$((top + height / 2))
+    local x=${2:-$((left + width / 2))} y=${3:-$((top + height / 2))}
     desktop_input "move $((x - 10)) $((y - 5))" "move $x $y" || fail "input failed"
     sleep 0.2
     desktop_input "click 3" || fail "input failed"
@@ -167,30 +167,173 @@ else
     say "$DESKTOP shows no XEmbed tray icon: the icon's menu is checked by tray_status_desktops.sh"
 fi
 
-# Stay on top, where the manager keeps such a state.
+# Stay on top: the manager's above state, where it keeps one, and what it
+# shows.
 above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 not_above() { ! above; }
+
+# What a user sees of it: another window over the gadget's left part,
+# activated by a click on its own part below the gadget, stays behind the
+# gadget while it is on top and covers it once it is not. The other window
+# is plain magenta, which nothing of the gadget is; its right part is left
+# free for the right click that clears stay on top.
+pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -1
+}
+# The caption strip over the left part: white to dark with the date, the
+# same from one frame to the next (the count and the bar change).
+strip_geometry() { echo "180x15+$((left + 2))+$((top + 2))"; }
+strip_of() { convert "$1" -crop "$(strip_geometry)" +repage "$2"; }
+# How many of the strip's 2,700 pixels differ from IMAGE.
+strip_differs_from() {
+    strip_of "$work/shot.png" "$work/strip.png" &&
+        compare -metric AE -fuzz 4% "$work/strip.png" "$1" null: 2>&1 | cut -d' ' -f1
+}
+magenta_strip() { convert -size 180x15 xc:'#ff00ff' "$work/magenta.png"; }
+shot() { desktop_screenshot "$work/shot.png"; }
+# The other window shows beside the point of the click on it (some
+# screenshots have the pointer): it is on the screen, whatever it covers.
+other_shown() { shot && [ "$(pixel "$work/shot.png" $((click_x - 12)) "$click_y")" = 255,0,255 ]; }
+covered() { other_shown && [ "$(strip_differs_from "$work/magenta.png")" -lt 135 ]; }
+in_front() { [ "$(strip_differs_from "$work/reference.png")" -lt 135 ]; }
+# Where the desktop takes no screenshot: the manager's stacking order,
+# bottom to top, of X windows A and B.
+stacked_over() {
+    local id n=0 a='' b=''
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*'); do
+        n=$((n + 1))
+        [ $((id)) = $(($1)) ] && a=$n
+        [ $((id)) = $(($2)) ] && b=$n
+    done
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
+}
+stacking_kept() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q 0x; }
+
+cover_start() {
+    xclock -norender -bg '#ff00ff' -fg '#ff00ff' -hd '#ff00ff' -hl '#ff00ff' -update 3600 \
+        -geometry "240x$((height + 140))+$((left - 40))+$((top - 60))" >/dev/null 2>&1 &
+    other=$!
+    other_window=
+    for _ in $(seq 50); do
+        other_window=$(xdotool search --onlyvisible --pid "$other" 2>/dev/null | head -1)
+        [ -n "$other_window" ] && break
+        sleep 0.1
+    done
+    [ -n "$other_window" ] || fail "the covering xclock did not appear"
+    # sway tiles it below every floating window; a user floats it to put it
+    # over one.
+    if [ "$DESKTOP" = sway ]; then
+        swaymsg "[id=$((other_window))] floating enable, resize set 240 $((height + 140)), " \
+            "move absolute position $((left - 40)) $((top - 60))" >/dev/null ||
+            fail "sway did not float the xclock"
+    fi
+    sleep 1
+    local ox oy ow oh
+    read -r ox oy ow oh <<<"$(desktop_window_box "$other_window")"
+    [ "$ox" -le $((left + 2)) ] && [ "$oy" -le $((top + 2)) ] && [ $((ox + ow)) -ge $((left + 182)) ] &&
+        [ $((ox + ow)) -le $((left + width - 40)) ] && [ $((oy + oh)) -ge $((top + height + 40)) ] ||
+        fail "the xclock went to $ox,$oy (${ow}x$oh), not over the gadget's left part at $left,$top"
+    click_x=$((left + 90)) click_y=$((top + height + 20))
+}
+
+# A click on the other window's part below the gadget, as a hand brings
+# the pointer there.
+activate_other() {
+    desktop_input "move $((click_x - 10)) $((click_y - 5))" "move $click_x $click_y" ||
+        fail "input failed"
+    sleep 0.2
+    desktop_input "click 1" || fail "input failed"
+    sleep 0.5
+}
+
+open_by_right_click "before stay on top"
+choose_by_key s
 if desktop_supports above; then
-    open_by_right_click "before stay on top"
-    choose_by_key s
     desktop_wait 3 above || fail "stay on top did not set _NET_WM_STATE_ABOVE"
+fi
+if desktop_supports screenshot; then
+    sleep 0.5
+    shot && strip_of "$work/shot.png" "$work/reference.png" || fail "no screenshot of the gadget"
+    magenta_strip
+    cover_start
+    activate_other
+    desktop_wait 5 other_shown || fail "the activated xclock does not show at $click_x,$click_y"
+    sleep 0.5
+    shot || fail "no screenshot"
+    if in_front; then
+        ontop=yes
+    elif covered; then
+        ontop=no
+    else
+        fail "stay on top: the gadget's caption shows neither itself nor the xclock" \
+            "($(strip_differs_from "$work/reference.png") pixels differ from it)"
+    fi
+    if desktop_supports above; then
+        [ $ontop = yes ] || fail "stay on top: an activated window over the gadget covers it"
+    fi
+    open_by_right_click "before stay on top again" $((left + width - 20)) $((top + height / 2))
+    choose_by_key s
+    if desktop_supports above; then
+        desktop_wait 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
+    fi
+    activate_other
+    desktop_wait 5 covered ||
+        fail "without stay on top, the activated xclock leaves the gadget's caption" \
+            "($(strip_differs_from "$work/magenta.png") pixels not its)"
+    if desktop_supports above; then
+        say "stay on top keeps the gadget in front of an activated window on the screen, and" \
+            "without it the window covers the gadget"
+    else
+        say "finding: $DESKTOP keeps no stay on top; with it chosen, an activated floating" \
+            "window over the gadget $([ $ontop = yes ] && echo "stays behind it" || echo "covers it")," \
+            "as without it"
+    fi
+elif stacking_kept; then
+    cover_start
+    # xclock takes no keyboard, so it is never the active window: that the
+    # click raises it shows once stay on top is cleared.
+    activate_other
+    sleep 1
+    stacked_over "$window" "$other_window" ||
+        fail "stay on top: the manager stacks the activated xclock over the gadget"
+    open_by_right_click "before stay on top again" $((left + width - 20)) $((top + height / 2))
+    choose_by_key s
+    desktop_wait 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
+    activate_other
+    desktop_wait 5 stacked_over "$other_window" "$window" ||
+        fail "without stay on top, the manager keeps the gadget over the activated xclock"
+    say "stay on top keeps the gadget over an activated window in the manager's stacking" \
+        "(no screenshot here), and without it the window goes over the gadget"
+else
     open_by_right_click "before stay on top again"
     choose_by_key s
     desktop_wait 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
-    say "stay on top sets and clears the manager's above state"
-else
-    say "$DESKTOP keeps no above state for this window: stay on top not checked"
+    say "$DESKTOP shows no screenshot and keeps no stacking: only its above state is checked"
 fi
+# Gone, and the manager done with it: its focus going back to a window
+# must not come after the next one (About's box) has opened.
+listed() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+        [ $((id)) = $(($1)) ] && return 0
+    done
+    return 1
+}
+if [ -n "$other" ]; then
+    kill "$other" 2>/dev/null
+    wait "$other" 2>/dev/null
+    other=
+    desktop_wait 5 eval '! listed "$other_window"' || fail "the xclock stayed in the manager's list"
+    sleep 0.5
+fi
+desktop_supports above && say "stay on top sets and clears the manager's above state"
 
 # Translucency, on the compositor's own picture of the screen: the panel's
 # light band goes from 192 to 133 (192 x 178 / 256) over a dark desktop,
 # more over a light one: less than it was, at least.
-pixel() {
-    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
-        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1/p' | head -1
-}
 band() {
-    desktop_screenshot "$work/band.png" && pixel "$work/band.png" $((left + 295)) $((top + 60))
+    desktop_screenshot "$work/band.png" && pixel "$work/band.png" $((left + 295)) $((top + 60)) | cut -d, -f1
 }
 faded() { [ "$(band)" != 192 ]; }
 if desktop_supports compositing && desktop_supports screenshot; then
