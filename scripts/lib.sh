@@ -289,3 +289,10 @@ status_host_ask() {
     *) reply=; return 1 ;;
     esac
 }
+
+# Kills the caller's background jobs but its private display: what a failed
+# check left running.
+kill_own_jobs() {
+    local pid
+    for pid in $(jobs -p); do [ "$pid" = "$XVFB_PID" ] || kill -KILL "$pid" 2>/dev/null; done
+}

@@ -92,17 +92,23 @@ move_towards() {
     desktop_input "move $x $y" || fail "input failed"
 }
 
+# Starts xclock with ARGS as the other program's window: its pid in other,
+# its X window in other_window once shown.
+start_xclock() {
+    xclock "$@" >/dev/null 2>&1 &
+    other=$!
+    other_window=
+    for _ in $(seq 50); do
+        other_window=$(xdotool search --onlyvisible --pid "$other" 2>/dev/null | head -1)
+        [ -n "$other_window" ] && return
+        sleep 0.1
+    done
+    return 1
+}
+
 # A click on another program's window closes the menu on every desktop:
 # the keyboard goes to that window, which X always hears of.
-xclock -geometry 160x160+20+20 >/dev/null 2>&1 &
-other=$!
-other_window=
-for _ in $(seq 50); do
-    other_window=$(xdotool search --onlyvisible --pid "$other" 2>/dev/null | head -1)
-    [ -n "$other_window" ] && break
-    sleep 0.1
-done
-[ -n "$other_window" ] || fail "xclock did not appear"
+start_xclock -geometry 160x160+20+20 || fail "xclock did not appear"
 sleep 0.5
 read -r ox oy _ _ <<<"$(desktop_window_box "$other_window")"
 open_by_right_click "before a click on another window"
@@ -211,16 +217,9 @@ stacked_over() {
 stacking_kept() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q 0x; }
 
 cover_start() {
-    xclock -norender -bg '#ff00ff' -fg '#ff00ff' -hd '#ff00ff' -hl '#ff00ff' -update 3600 \
-        -geometry "240x$((height + 140))+$((left - 40))+$((top - 60))" >/dev/null 2>&1 &
-    other=$!
-    other_window=
-    for _ in $(seq 50); do
-        other_window=$(xdotool search --onlyvisible --pid "$other" 2>/dev/null | head -1)
-        [ -n "$other_window" ] && break
-        sleep 0.1
-    done
-    [ -n "$other_window" ] || fail "the covering xclock did not appear"
+    start_xclock -norender -bg '#ff00ff' -fg '#ff00ff' -hd '#ff00ff' -hl '#ff00ff' -update 3600 \
+        -geometry "240x$((height + 140))+$((left - 40))+$((top - 60))" ||
+        fail "the covering xclock did not appear"
     # sway tiles it below every floating window; a user floats it to put it
     # over one.
     if [ "$DESKTOP" = sway ]; then

@@ -9,8 +9,7 @@ source "$(dirname "$0")/../../scripts/lib.sh"
 work=$(mktemp -d)
 cleanup() {
     # Copies still running (a failed check left them) are this script's own.
-    local pid
-    for pid in $(jobs -p); do [ "$pid" = "$XVFB_PID" ] || kill -KILL "$pid" 2>/dev/null; done
+    kill_own_jobs
     stop_private_display
     rm -rf "$work"
 }

@@ -9,8 +9,7 @@ kills=${1:-100}
 pairs=${2:-20}
 work=$(mktemp -d)
 cleanup() {
-    local pid
-    for pid in $(jobs -p); do [ "$pid" = "$XVFB_PID" ] || kill -KILL "$pid" 2>/dev/null; done
+    kill_own_jobs
     stop_private_display
     rm -rf "$work"
 }
@@ -57,41 +56,38 @@ start_private_display || exit 1
 # display. A client that stays keeps it up.
 xprop -root -spy >/dev/null 2>&1 &
 
+# Starts the gadget (NAME, COMMAND before it), moves it and ends it by
+# SIGTERM: it must end with status 0 and the one line "cannot save settings
+# to FILE: REASON", and leave the file as it was and no file beside it.
+expect_save_refused() {
+    local name=$1 label=$2 reason=$3 before status
+    shift 3
+    before=$(cat "$settings")
+    start_gadget "$name" "$@"
+    xdotool windowmove "$window" 100 150
+    sleep 0.2
+    kill -TERM "$pid"
+    wait_for_exit "$pid" 100
+    status=$?
+    [ "$status" = 0 ] || fail "$label: status $status"
+    sleep 0.2
+    [ "$(cat "$work/$name.err")" = "cannot save settings to $settings: $reason" ] ||
+        fail "$label: said $(cat "$work/$name.err")"
+    [ "$(cat "$settings")" = "$before" ] || fail "$label: the file changed: $(cat "$settings")"
+    [ -z "$(others)" ] || fail "$label: left $(others)"
+}
+
 # A read-only file, as a user makes one to keep the settings as they are:
 # read at start, not written at close, said once; root is refused as well.
 printf '[Daywane]\nleft=30\ntop=40\n' >"$settings"
 chmod 444 "$settings"
-before=$(cat "$settings")
-start_gadget readonly
-xdotool windowmove "$window" 100 150
-sleep 0.2
-kill -TERM "$pid"
-wait_for_exit "$pid" 100
-status=$?
-[ "$status" = 0 ] || fail "read-only: status $status"
-sleep 0.2
-[ "$(cat "$work/readonly.err")" = "cannot save settings to $settings: Permission denied" ] ||
-    fail "read-only: said $(cat "$work/readonly.err")"
-[ "$(cat "$settings")" = "$before" ] || fail "read-only: the file changed: $(cat "$settings")"
-[ -z "$(others)" ] || fail "read-only: left $(others)"
+expect_save_refused readonly read-only "Permission denied"
 rm -f "$settings"
 
 # ulimit -f: the save fails as a save, with status 0 and one line, rather
 # than the limit's signal ending the gadget.
 printf '[Daywane]\nleft=30\n' >"$settings"
-before=$(cat "$settings")
-start_gadget limit prlimit --fsize=16
-xdotool windowmove "$window" 100 150
-sleep 0.2
-kill -TERM "$pid"
-wait_for_exit "$pid" 100
-status=$?
-[ "$status" = 0 ] || fail "file-size limit: status $status"
-sleep 0.2
-[ "$(cat "$work/limit.err")" = "cannot save settings to $settings: File too large" ] ||
-    fail "file-size limit: said $(cat "$work/limit.err")"
-[ "$(cat "$settings")" = "$before" ] || fail "file-size limit: the file changed: $(cat "$settings")"
-[ -z "$(others)" ] || fail "file-size limit: left $(others)"
+expect_save_refused limit "file-size limit" "File too large" prlimit --fsize=16
 rm -f "$settings"
 
 # Two copies at 100,100 and 600,500 closed by one SIGTERM: the file holds one
