@@ -231,6 +231,19 @@ static int ReadNames(sd_bus_message *m, Names *names)
     return sd_bus_message_exit_container(m);
 }
 
+// An array of item ids (ai).
+static int ReadIds(sd_bus_message *m, std::vector<int32_t> *ids)
+{
+    const void *data;
+    size_t bytes;
+    const int r = sd_bus_message_read_array(m, 'i', &data, &bytes);
+    if (r < 0)
+        return r;
+    const int32_t *first = (const int32_t *)data;
+    ids->assign(first, first + bytes / sizeof(int32_t));
+    return 0;
+}
+
 static int OnGetLayout(sd_bus_message *m, void *userdata, sd_bus_error *error)
 {
     DbusMenu *d = (DbusMenu *)userdata;
@@ -258,11 +271,8 @@ static int OnGetGroupProperties(sd_bus_message *m, void *userdata, sd_bus_error 
     DbusMenu *d = (DbusMenu *)userdata;
     std::vector<int32_t> ids;
     Names names;
-    int r = sd_bus_message_enter_container(m, 'a', "i");
-    int32_t id;
-    while (r >= 0 && (r = sd_bus_message_read(m, "i", &id)) > 0)
-        ids.push_back(id);
-    if (r < 0 || (r = sd_bus_message_exit_container(m)) < 0 || (r = ReadNames(m, &names)) < 0)
+    int r = ReadIds(m, &ids);
+    if (r < 0 || (r = ReadNames(m, &names)) < 0)
         return r;
     if (!Learn(d))
         return Gone(error);
@@ -422,11 +432,8 @@ static int OnAboutToShowGroup(sd_bus_message *m, void *userdata, sd_bus_error *e
 {
     DbusMenu *d = (DbusMenu *)userdata;
     std::vector<int32_t> nodes;
-    int r = sd_bus_message_enter_container(m, 'a', "i");
-    int32_t node;
-    while (r >= 0 && (r = sd_bus_message_read(m, "i", &node)) > 0)
-        nodes.push_back(node);
-    if (r < 0 || (r = sd_bus_message_exit_container(m)) < 0)
+    int r = ReadIds(m, &nodes);
+    if (r < 0)
         return r;
     const uint32_t before = d->revision;
     if (!Learn(d))
