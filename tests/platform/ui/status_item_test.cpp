@@ -495,6 +495,19 @@ TEST_F(ExportedMenu, GroupPropertiesOnePropertyAndAboutToShow)
     std::string error;
     EXPECT_EQ(aboutToShow(42, &error), -1);
     EXPECT_EQ(error, "org.freedesktop.DBus.Error.InvalidArgs");
+    // The group form: the ids to fetch again (none: nothing changed) and
+    // the ids that are not there.
+    Reply grouped;
+    Call(&grouped, host.bus, service, "/MenuBar", DBUSMENU, "AboutToShowGroup",
+         [](sd_bus_message *m) { return sd_bus_message_append(m, "ai", 3, 0, 2, 42); });
+    ASSERT_TRUE(grouped.Ok()) << grouped.error;
+    const void *ids;
+    size_t bytes;
+    ASSERT_GE(sd_bus_message_read_array(grouped.message, 'i', &ids, &bytes), 0);
+    EXPECT_EQ(bytes, 0u) << "no item to fetch again";
+    ASSERT_GE(sd_bus_message_read_array(grouped.message, 'i', &ids, &bytes), 0);
+    ASSERT_EQ(bytes, sizeof(int32_t));
+    EXPECT_EQ(*(const int32_t *)ids, 42);
 
     Reply group;
     Call(&group, host.bus, service, "/MenuBar", DBUSMENU, "GetGroupProperties",
