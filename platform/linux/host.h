@@ -190,6 +190,8 @@ void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen);
 // Premultiplied 0xAARRGGBB, top row first; false for a handle that is no icon.
 bool DrawIconPixels(HICON icon, int width, int height, uint32_t *pixels);
 uint32_t CompositeOver(uint32_t opaqueBelow, uint32_t premultiplied);
+// The same pixel with straight alpha, as icon properties take it.
+uint32_t StraightAlpha(uint32_t premultiplied);
 void ResetTrayIcons();               // removes every icon from its front end
 
 // The layer's own interface at the desktop's scale: the front end's uiScale

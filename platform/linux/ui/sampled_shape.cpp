@@ -2,6 +2,7 @@
 // premultiplied alpha so that edges blend with what lies below.
 #include "platform/linux/ui/sampled_shape.h"
 
+#include <algorithm>
 #include <cmath>
 
 static const int SAMPLES = 4;
@@ -45,6 +46,17 @@ uint32_t CompositeOver(uint32_t below, uint32_t premultiplied)
         uint32_t over = (premultiplied >> shift) & 0xFF;
         uint32_t value = over + (under * (255 - alpha) + 127) / 255;
         out |= (value > 255 ? 255 : value) << shift;
+    }
+    return out;
+}
+
+uint32_t StraightAlpha(uint32_t premultiplied)
+{
+    const uint32_t alpha = premultiplied >> 24;
+    uint32_t out = alpha << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t c = (premultiplied >> shift) & 0xFF;
+        out |= (alpha ? std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha) : 0) << shift;
     }
     return out;
 }

@@ -14,7 +14,6 @@
 
 #include <systemd/sd-bus.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -226,15 +225,10 @@ static const std::vector<std::vector<uint8_t>> &Pixmaps(StatusItem *item)
         std::vector<uint8_t> bytes;
         bytes.reserve(pixels.size() * 4);
         for (uint32_t p : pixels) {
-            // Straight alpha, as notification areas take it.
-            const uint32_t a = p >> 24;
-            auto straight = [a](uint32_t c) {
-                return (uint8_t)(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0);
-            };
-            bytes.push_back((uint8_t)a);
-            bytes.push_back(straight((p >> 16) & 0xFF));
-            bytes.push_back(straight((p >> 8) & 0xFF));
-            bytes.push_back(straight(p & 0xFF));
+            // ARGB in network order, straight alpha, as notification areas take it.
+            const uint32_t straight = StraightAlpha(p);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back((uint8_t)(straight >> shift));
         }
         item->pixmaps.push_back(std::move(bytes));
     }

@@ -8,7 +8,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <vector>
 
 // Another client (a window manager finishing a click, say) may hold the
@@ -52,13 +51,8 @@ static void SetIcon(X11Window *xw)
             return;
         data.push_back(size);
         data.push_back(size);
-        for (uint32_t p : pixels) {
-            uint32_t a = p >> 24;
-            auto straight = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
-            uint32_t r = straight((p >> 16) & 0xFF), g = straight((p >> 8) & 0xFF),
-                     b = straight(p & 0xFF);
-            data.push_back((long)(a << 24 | r << 16 | g << 8 | b));
-        }
+        for (uint32_t p : pixels)
+            data.push_back((long)StraightAlpha(p));
     }
     XChangeProperty(x11.display, xw->window, Intern("_NET_WM_ICON"), XA_CARDINAL, 32,
                     PropModeReplace, (unsigned char *)data.data(), (int)data.size());
