@@ -83,14 +83,10 @@ BOOL ReleaseCapture(void)
     return TRUE;
 }
 
+// The window loses the capture as if it had let it go.
 void HostCaptureBroken()
 {
-    HWND previous = GetCapture();
-    if (!previous)
-        return;
-    capture = nullptr;
-    CurrentHost()->capturePointer(nullptr);
-    SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
+    ReleaseCapture();
 }
 
 void ReleaseCaptureOf(HWND hwnd)
