@@ -136,6 +136,7 @@ BOOL InflateRect(LPRECT rect, int dx, int dy);
 BOOL OffsetRect(LPRECT rect, int dx, int dy);
 BOOL IsRectEmpty(const RECT *rect);
 BOOL IntersectRect(LPRECT dest, const RECT *a, const RECT *b);
+BOOL UnionRect(LPRECT dest, const RECT *a, const RECT *b);
 BOOL EqualRect(const RECT *a, const RECT *b);
 
 #define LF_FACESIZE 32

@@ -61,6 +61,29 @@ BOOL IntersectRect(LPRECT dest, const RECT *a, const RECT *b)
     return TRUE;
 }
 
+// The smallest rectangle holding both; an empty one adds nothing.
+BOOL UnionRect(LPRECT dest, const RECT *a, const RECT *b)
+{
+    if (!dest || !a || !b)
+        return FALSE;
+    if (IsRectEmpty(a) || IsRectEmpty(b)) {
+        const RECT *other = IsRectEmpty(a) ? b : a;
+        if (IsRectEmpty(other)) {
+            SetRectEmpty(dest);
+            return FALSE;
+        }
+        *dest = *other;
+        return TRUE;
+    }
+    RECT result;
+    result.left = a->left < b->left ? a->left : b->left;
+    result.top = a->top < b->top ? a->top : b->top;
+    result.right = a->right > b->right ? a->right : b->right;
+    result.bottom = a->bottom > b->bottom ? a->bottom : b->bottom;
+    *dest = result;
+    return TRUE;
+}
+
 BOOL EqualRect(const RECT *a, const RECT *b)
 {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&

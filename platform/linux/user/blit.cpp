@@ -62,7 +62,8 @@ static void CopyIntoWindow(const GdiBitmap *source, Window *window, const RECT &
         size_t first, end;
         if (!CopyPixelsChanged(to, from, columns, 0xFF000000u, &first, &end))
             continue;
-        CoverArea(&changed, RECT{area.left + (LONG)first, y, area.left + (LONG)end, y + 1});
+        const RECT run{area.left + (LONG)first, y, area.left + (LONG)end, y + 1};
+        UnionRect(&changed, &changed, &run);
     }
     if (!IsRectEmpty(&changed))
         PresentSurface(window, &changed);

@@ -92,7 +92,8 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC hdcDst, POINT *pptDst, SIZE *psize, HDC 
             size_t first, end;
             if (!CopyPixelsChanged(out, in, (size_t)columns, opaque, &first, &end))
                 continue;
-            CoverArea(&changed, RECT{(LONG)first, row, (LONG)end, row + 1});
+            const RECT run{(LONG)first, row, (LONG)end, row + 1};
+            UnionRect(&changed, &changed, &run);
         } else {
             for (int column = 0; column < columns; column++)
                 out[column] = Blend(in[column], *pblend);

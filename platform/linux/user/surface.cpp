@@ -58,18 +58,6 @@ void FreeSurface(Window *window)
     host.width = host.height = 0;
 }
 
-void CoverArea(RECT *area, const RECT &part)
-{
-    if (IsRectEmpty(area)) {
-        *area = part;
-        return;
-    }
-    area->left = std::min(area->left, part.left);
-    area->top = std::min(area->top, part.top);
-    area->right = std::max(area->right, part.right);
-    area->bottom = std::max(area->bottom, part.bottom);
-}
-
 uint32_t *WriteSurface(Window *window, const RECT *area)
 {
     if (const Host *front = CurrentHost(); front->writePicture && window->host.pixels)

@@ -145,8 +145,6 @@ void FreeSurface(Window *window);
 void PresentSurface(Window *window, const RECT *area);
 // The picture's pixels, to change area of them (window coordinates).
 uint32_t *WriteSurface(Window *window, const RECT *area);
-// area grown to cover part as well; an empty area becomes part.
-void CoverArea(RECT *area, const RECT &part);
 // Forces the picture opaque (a window that stops being layered).
 void MakeSurfaceOpaque(Window *window);
 

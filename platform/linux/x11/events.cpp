@@ -118,14 +118,7 @@ static void OnExpose(X11Window *xw, const XExposeEvent &e)
 {
     RECT area{e.x, e.y, e.x + e.width, e.y + e.height};
     RECT &run = xw->exposed;
-    if (IsRectEmpty(&run)) {
-        run = area;
-    } else {
-        run.left = std::min(run.left, area.left);
-        run.top = std::min(run.top, area.top);
-        run.right = std::max(run.right, area.right);
-        run.bottom = std::max(run.bottom, area.bottom);
-    }
+    UnionRect(&run, &run, &area);
     // The last of a run says all that was uncovered.
     if (e.count == 0) {
         RECT uncovered = run;

@@ -71,20 +71,6 @@ bool SameLayout(const XImage *image)
            image->bytes_per_line == image->width * 4;
 }
 
-void Union(RECT *into, const RECT &area)
-{
-    if (IsRectEmpty(&area))
-        return;
-    if (IsRectEmpty(into)) {
-        *into = area;
-        return;
-    }
-    into->left = area.left < into->left ? area.left : into->left;
-    into->top = area.top < into->top ? area.top : into->top;
-    into->right = area.right > into->right ? area.right : into->right;
-    into->bottom = area.bottom > into->bottom ? area.bottom : into->bottom;
-}
-
 size_t Bytes(int width, int height)
 {
     return (size_t)width * (size_t)height * 4;
@@ -248,7 +234,7 @@ void Send(HostWindow *window, Presentation *p, uint64_t now)
 {
     PictureShown(&p->pacing, now);
     RECT send = p->changed;
-    Union(&send, p->resend);
+    UnionRect(&send, &send, &p->resend);
     SetRectEmpty(&p->changed);
     SetRectEmpty(&p->resend);
     const RECT all{0, 0, p->width, p->height};
@@ -328,7 +314,7 @@ void WriteX11Picture(HostWindow *window, const RECT *area)
         window->pixels = spare.pixels;
     }
     if (p.pictures[1 - p.current].pixels)
-        Union(&p.pictures[1 - p.current].behind, *area);
+        UnionRect(&p.pictures[1 - p.current].behind, &p.pictures[1 - p.current].behind, area);
 }
 
 void PresentX11(HostWindow *window, const RECT *area)
@@ -338,7 +324,7 @@ void PresentX11(HostWindow *window, const RECT *area)
         return;
     // What a window not shown yet changes goes out once it is.
     Presentation &p = found->second;
-    Union(&p.changed, *area);
+    UnionRect(&p.changed, &p.changed, area);
     const uint64_t now = NowUs();
     PacePicture(&p.pacing, now);
     if (Showable(window) && PictureDue(&p.pacing, now, Period(window)))
@@ -351,7 +337,7 @@ void ResendX11Area(X11Window *xw, const RECT *area)
     if (found == presentations.end())
         return;
     // The picture is the same, but the screen lost it: it goes as a new one.
-    Union(&found->second.resend, *area);
+    UnionRect(&found->second.resend, &found->second.resend, area);
     PacePicture(&found->second.pacing, NowUs());
 }
 

@@ -114,6 +114,31 @@ TEST(Gdi, RectangleHelpers)
     EXPECT_TRUE(IsRectEmpty(&out));
 }
 
+// As Windows has it: an empty rectangle adds nothing; two empty ones give
+// an empty one and FALSE.
+TEST(Gdi, UnionRectCoversBothAndPassesOverEmptyOnes)
+{
+    struct Case {
+        RECT a, b, want;
+        BOOL result;
+    } cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 20, 30}, {0, 0, 20, 30}, TRUE},
+        {{-5, 2, 3, 4}, {10, -8, 12, 1}, {-5, -8, 12, 4}, TRUE},
+        {{0, 0, 0, 0}, {3, 4, 5, 6}, {3, 4, 5, 6}, TRUE},
+        {{3, 4, 5, 6}, {50, 50, 50, 60}, {3, 4, 5, 6}, TRUE},  // no width
+        {{1, 1, 1, 1}, {7, 7, 2, 9}, {0, 0, 0, 0}, FALSE},
+    };
+    for (const Case &c : cases) {
+        RECT out{99, 99, 99, 99};
+        EXPECT_EQ(UnionRect(&out, &c.a, &c.b), c.result);
+        EXPECT_TRUE(EqualRect(&out, &c.want))
+            << out.left << "," << out.top << "," << out.right << "," << out.bottom;
+        RECT into = c.a;  // the form the layer uses: into itself
+        UnionRect(&into, &into, &c.b);
+        EXPECT_TRUE(EqualRect(&into, &c.want));
+    }
+}
+
 TEST(Gdi, ObjectsAreCountedWhileAlive)
 {
     if (!GdiObjectCountAvailable())
