@@ -158,8 +158,7 @@ void HandleX11Event(XEvent &event)
     if (x11.randr && (event.type == x11.randrEventBase + RRScreenChangeNotify ||
                       event.type == x11.randrEventBase + RRNotify)) {
         XRRUpdateConfiguration(&event);
-        if (RefreshX11Monitors())
-            HostDisplayChanged();
+        x11.monitorsStale = true;
         return;
     }
     if (event.type == PropertyNotify && event.xproperty.window == x11.root) {

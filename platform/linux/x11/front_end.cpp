@@ -27,6 +27,11 @@ static int DeliverQueued()
         HandleX11Event(event);
         delivered++;
     }
+    if (x11.monitorsStale && !x11.lost) {
+        x11.monitorsStale = false;
+        if (RefreshX11Monitors())
+            HostDisplayChanged();
+    }
     return delivered;
 }
 

@@ -47,6 +47,9 @@ struct X11Display {
     bool randr;
     int randrMinor;
     int randrEventBase;
+    // RandR said something changed; one change brings several events, so
+    // the monitors are read again once, after the events at hand.
+    bool monitorsStale;
     RECT primary;      // the primary monitor, in root coordinates
     Atom atoms[ATOM_COUNT];
     bool lost;           // the connection is gone: nothing more is sent to X
