@@ -3,10 +3,9 @@
 // virtual; local time is UTC through the process's zone.
 #include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/host.h"
+#include "platform/linux/kernel/file_time.h"
 
 #include <ctime>
-
-static const uint64_t SECONDS_1601_TO_1970 = 11644473600;
 
 uint64_t SystemMonotonicMs()
 {
@@ -19,10 +18,8 @@ void SystemUtcTime(FILETIME *out)
 {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    uint64_t ticks = ((uint64_t)now.tv_sec + SECONDS_1601_TO_1970) * 10000000 +
-                     (uint64_t)now.tv_nsec / 100;
-    out->dwLowDateTime = (DWORD)ticks;
-    out->dwHighDateTime = (DWORD)(ticks >> 32);
+    *out = FileTimeOf(((uint64_t)now.tv_sec + SECONDS_1601_TO_1970) * TICKS_PER_SECOND +
+                      (uint64_t)now.tv_nsec / 100);
 }
 
 DWORD GetTickCount(void)

@@ -1,10 +1,10 @@
 // FILETIME and SYSTEMTIME: 100-nanosecond intervals since 1601-01-01 00:00 and
 // calendar fields of the proleptic Gregorian calendar, as Windows counts them.
 #include "platform/linux/api/win32_kernel.h"
+#include "platform/linux/kernel/file_time.h"
 
 #include <cerrno>
 
-static const int64_t TICKS_PER_MS = 10000;
 static const int64_t MS_PER_DAY = 86400000;
 // 1601-01-01 counted from 0000-03-01, the start of the 400-year cycle the
 // arithmetic below works in.
@@ -52,7 +52,7 @@ BOOL FileTimeToSystemTime(const FILETIME *fileTime, LPSYSTEMTIME systemTime)
         errno = EINVAL;
         return FALSE;
     }
-    uint64_t ticks = (uint64_t)fileTime->dwHighDateTime << 32 | fileTime->dwLowDateTime;
+    const uint64_t ticks = TicksOf(*fileTime);
     if (ticks >> 63) {
         errno = EINVAL;
         return FALSE;
@@ -90,8 +90,6 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME *systemTime, LPFILETIME fileTime)
     }
     int64_t ms = DaysSince1601(t.wYear, t.wMonth, t.wDay) * MS_PER_DAY + t.wHour * 3600000LL +
                  t.wMinute * 60000LL + t.wSecond * 1000LL + t.wMilliseconds;
-    uint64_t ticks = (uint64_t)ms * TICKS_PER_MS;
-    fileTime->dwLowDateTime = (DWORD)ticks;
-    fileTime->dwHighDateTime = (DWORD)(ticks >> 32);
+    *fileTime = FileTimeOf((uint64_t)ms * TICKS_PER_MS);
     return TRUE;
 }

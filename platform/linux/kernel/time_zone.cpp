@@ -1,23 +1,12 @@
 // UTC to local time, in the process's zone or in one described as Windows
 // describes zones: a bias and two yearly rules for the changes.
 #include "platform/linux/api/win32_kernel.h"
+#include "platform/linux/kernel/file_time.h"
 #include "platform/linux/kernel/system_zone.h"
 
 #include <cerrno>
 
-static const int64_t TICKS_PER_SECOND = 10000000;
 static const int64_t TICKS_PER_MINUTE = 60 * TICKS_PER_SECOND;
-static const int64_t SECONDS_1601_TO_1970 = 11644473600;
-
-static int64_t Ticks(const FILETIME &time)
-{
-    return (int64_t)((uint64_t)time.dwHighDateTime << 32 | time.dwLowDateTime);
-}
-
-static FILETIME FromTicks(int64_t ticks)
-{
-    return FILETIME{(DWORD)(uint64_t)ticks, (DWORD)((uint64_t)ticks >> 32)};
-}
 
 // The local instant, as ticks, at which a yearly rule falls in year: the
 // wDay'th wDayOfWeek of wMonth, 5 meaning the last.
@@ -42,7 +31,7 @@ static bool RuleInYear(const SYSTEMTIME &rule, int year, int64_t *localTicks)
         if (!SystemTimeToFileTime(&day, &at))
             return false;
     }
-    *localTicks = Ticks(at);
+    *localTicks = (int64_t)TicksOf(at);
     return true;
 }
 
@@ -56,7 +45,7 @@ static bool BiasAt(const TIME_ZONE_INFORMATION &zone, int64_t utcTicks, int64_t 
     const int64_t standardBias = (int64_t)zone.Bias + zone.StandardBias;
     const int64_t daylightBias = (int64_t)zone.Bias + zone.DaylightBias;
     // The rules fall in the year of the zone's standard time.
-    FILETIME standardLocal = FromTicks(utcTicks - standardBias * TICKS_PER_MINUTE);
+    FILETIME standardLocal = FileTimeOf((uint64_t)(utcTicks - standardBias * TICKS_PER_MINUTE));
     SYSTEMTIME year;
     int64_t daylightFrom, standardFrom;
     if (!FileTimeToSystemTime(&standardLocal, &year) ||
@@ -81,7 +70,7 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION *zone,
         errno = EINVAL;
         return FALSE;
     }
-    const int64_t ticks = Ticks(utc);
+    const int64_t ticks = (int64_t)TicksOf(utc);
     int64_t offsetTicks;
     if (zone) {
         int64_t bias;
@@ -102,6 +91,6 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION *zone,
         errno = EINVAL;
         return FALSE;
     }
-    FILETIME local = FromTicks(ticks + offsetTicks);
+    FILETIME local = FileTimeOf((uint64_t)(ticks + offsetTicks));
     return FileTimeToSystemTime(&local, localTime);
 }
