@@ -86,16 +86,31 @@ static bool Wanted(const Names &names, const char *name)
     return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
 }
 
-static int AppendProperty(sd_bus_message *m, const char *name, const char *type, const void *value)
+static const char *const ROOT_PROPERTIES[] = {"children-display"};
+static const char *const ITEM_PROPERTIES[] = {"label", "enabled", "toggle-type", "toggle-state"};
+
+// The value of an item's property (the root's for a null item) as a
+// variant: 1 when appended, 0 when there is no such property.
+static int AppendValue(sd_bus_message *m, const MenuItem *item, const char *name)
 {
     int r;
-    if ((r = sd_bus_message_open_container(m, 'e', "sv")) < 0 ||
-        (r = sd_bus_message_append(m, "s", name)) < 0 ||
-        (r = sd_bus_message_open_container(m, 'v', type)) < 0 ||
-        (r = sd_bus_message_append_basic(m, type[0], value)) < 0 ||
-        (r = sd_bus_message_close_container(m)) < 0)
-        return r;
-    return sd_bus_message_close_container(m);
+    if (!item) {
+        if (strcmp(name, "children-display") != 0)
+            return 0;
+        r = sd_bus_message_append(m, "v", "s", "submenu");
+    } else if (strcmp(name, "label") == 0) {
+        r = sd_bus_message_append(m, "v", "s", Label(item->text).c_str());
+    } else if (strcmp(name, "enabled") == 0) {
+        r = sd_bus_message_append(m, "v", "b", (int)IsItemEnabled(*item));
+    } else if (strcmp(name, "toggle-type") == 0) {
+        // Windows shows a check only beside a checked item.
+        r = sd_bus_message_append(m, "v", "s", Checked(*item) ? "checkmark" : "");
+    } else if (strcmp(name, "toggle-state") == 0) {
+        r = sd_bus_message_append(m, "v", "i", (int32_t)Checked(*item));
+    } else {
+        return 0;
+    }
+    return r < 0 ? r : 1;
 }
 
 // An item's properties, or the root's for a null item; those not named are
@@ -103,26 +118,20 @@ static int AppendProperty(sd_bus_message *m, const char *name, const char *type,
 static int AppendProperties(sd_bus_message *m, const MenuItem *item, const Names &names)
 {
     int r = sd_bus_message_open_container(m, 'a', "{sv}");
-    if (r < 0)
-        return r;
-    if (!item) {
-        if (Wanted(names, "children-display"))
-            r = AppendProperty(m, "children-display", "s", "submenu");
-    } else {
-        const std::string label = Label(item->text);
-        const int enabled = IsItemEnabled(*item);
-        // Windows shows a check only beside a checked item.
-        const char *toggle = Checked(*item) ? "checkmark" : "";
-        const int32_t state = Checked(*item);
-        if (r >= 0 && Wanted(names, "label"))
-            r = AppendProperty(m, "label", "s", label.c_str());
-        if (r >= 0 && Wanted(names, "enabled"))
-            r = AppendProperty(m, "enabled", "b", &enabled);
-        if (r >= 0 && Wanted(names, "toggle-type"))
-            r = AppendProperty(m, "toggle-type", "s", toggle);
-        if (r >= 0 && Wanted(names, "toggle-state"))
-            r = AppendProperty(m, "toggle-state", "i", &state);
-    }
+    const auto append = [&](const char *name) {
+        if (r < 0 || !Wanted(names, name))
+            return;
+        if ((r = sd_bus_message_open_container(m, 'e', "sv")) >= 0 &&
+            (r = sd_bus_message_append(m, "s", name)) >= 0 &&
+            (r = AppendValue(m, item, name)) >= 0)
+            r = sd_bus_message_close_container(m);
+    };
+    if (item)
+        for (const char *name : ITEM_PROPERTIES)
+            append(name);
+    else
+        for (const char *name : ROOT_PROPERTIES)
+            append(name);
     if (r < 0)
         return r;
     return sd_bus_message_close_container(m);
@@ -315,20 +324,7 @@ static int OnGetProperty(sd_bus_message *m, void *userdata, sd_bus_error *error)
     sd_bus_message *reply = nullptr;
     if ((r = sd_bus_message_new_method_return(m, &reply)) < 0)
         return r;
-    const std::string label = item ? Label(item->text) : "";
-    const int enabled = item && IsItemEnabled(*item);
-    const int32_t state = item && Checked(*item);
-    if (!item && wanted == "children-display")
-        r = sd_bus_message_append(reply, "v", "s", "submenu");
-    else if (item && wanted == "label")
-        r = sd_bus_message_append(reply, "v", "s", label.c_str());
-    else if (item && wanted == "enabled")
-        r = sd_bus_message_append(reply, "v", "b", enabled);
-    else if (item && wanted == "toggle-type")
-        r = sd_bus_message_append(reply, "v", "s", state ? "checkmark" : "");
-    else if (item && wanted == "toggle-state")
-        r = sd_bus_message_append(reply, "v", "i", state);
-    else
+    if ((r = AppendValue(reply, item, wanted.c_str())) == 0)
         r = sd_bus_error_setf(error, INVALID_ARGS, "item %d has no property %s", node,
                               wanted.c_str());
     if (r >= 0)
