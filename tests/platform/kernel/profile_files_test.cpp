@@ -171,7 +171,8 @@ TEST(ProfileFiles, AHugeFileIsNotCutShort)
 
 // A save may take a file past a megabyte, but no write takes it past what
 // the reader reads: a value too long for that is refused and the file stays
-// whole and readable, however many keys the writes before it added.
+// whole and readable, however many keys the writes before it added. The
+// next save does not start from it.
 TEST(ProfileFiles, NoWriteMakesAFileTheReaderRefuses)
 {
     std::string text = "; " + std::string((1 << 20) - 100, 'x') + "\n[Daywane]\nleft=5\n";
@@ -191,7 +192,17 @@ TEST(ProfileFiles, NoWriteMakesAFileTheReaderRefuses)
         EXPECT_EQ(ReadLeft(settings.path), 5) << key;
     }
     EXPECT_TRUE(refused);
-    EXPECT_GT(ReadAll(settings.path).size(), (size_t)1 << 20) << "the save's first keys are kept";
+    std::string kept = ReadAll(settings.path);
+    EXPECT_GT(kept.size(), (size_t)1 << 20) << "the save's first keys are kept";
+    // Back at its messages, the thread's next save starts from a file past a
+    // megabyte: refused whole.
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    errno = 0;
+    EXPECT_FALSE(WritePrivateProfileStringA("Daywane", "left", "6", settings.path.c_str()));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_TRUE(ReadAll(settings.path) == kept);
+    EXPECT_EQ(ReadLeft(settings.path), 5);
 }
 
 // Permission bits stop everyone but root; as root the check runs in a child
