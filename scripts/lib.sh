@@ -77,16 +77,18 @@ leave_session_bus() {
     fi
 }
 
-# Starts Xvfb on a free display number and exports DISPLAY.
+# Starts Xvfb on a free display number, at DEPTH bits a pixel (24 unless
+# given), and exports DISPLAY.
 XVFB_PID=
 start_private_display() {
+    local depth=${1:-24}
     leave_session_bus
     local n
     for n in $(seq 71 150); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
         # -noreset: a server that resets as its last client leaves refuses
         # the next one meanwhile.
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 "1280x1024x$depth" -nolisten tcp -noreset >/dev/null 2>&1 &
         XVFB_PID=$!
         local tries
         for tries in $(seq 50); do

@@ -202,4 +202,58 @@ TEST_F(HostileSettings, AFileSizeLimitFailsTheSaveWithOneMessage)
         << "a temporary file is left";
 }
 
+// A long comment and the gadget's keys after it, the file near the size a
+// save starts from: saves whose longer numbers grow it. Whatever a save
+// does, the next start reads the place last stored: a save stores all its
+// keys, or is refused with one message and leaves the file as it was.
+TEST_F(HostileSettings, ANearLimitFileKeepsTheStoredPlaceOverSaves)
+{
+    const long sizes[] = {(1 << 20) - 200, (1 << 20) - 3, (1 << 20) - 1, 1 << 20, (1 << 20) + 1};
+    // On the screen, where the gadget leaves them: from one digit to four.
+    const POINT places[] = {{30, 40}, {300, 400}, {7, 8}, {982, 924}, {1000, 900}};
+    const std::string keys =
+        "[Daywane]\nleft=1\ntop=2\nwidth=298\nheight=100\nstayontop=0\ntransparent=0\n"
+        "milliseconds=1\n";
+    for (long size : sizes) {
+        settings.reset();  // before the next is made: it clears inipath as it goes
+        settings = std::make_unique<SettingsFile>();
+        std::string comment = "; " + std::string((size_t)size - keys.size() - 3, 'x') + "\n";
+        settings->WriteBytes(comment + keys);
+        ASSERT_EQ(SettingsText().size(), (size_t)size);
+        POINT stored{1, 2};
+        int saved = 0;
+        for (const POINT &place : places) {
+            std::string before = SettingsText();
+            bool roomy = before.size() <= 1 << 20;
+            std::string what = std::to_string(size) + " bytes, now " + std::to_string(before.size());
+            InChild(what.c_str(), [&] {
+                Start();
+                EXPECT_EQ(WindowRect().left, stored.x) << what;
+                EXPECT_EQ(WindowRect().top, stored.y) << what;
+                HeadlessUserPlace(hwndmain, RECT{place.x, place.y, place.x + 298, place.y + 100});
+                testing::internal::CaptureStderr();
+                Close();
+                EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                          roomy ? "" : "cannot save settings to " + settings->path + ": File too large\n")
+                    << what;
+                return 0;
+            });
+            if (roomy) {
+                stored = place;
+                saved++;
+                EXPECT_EQ(SettingsText().compare(0, comment.size(), comment), 0) << what;
+            } else {
+                EXPECT_TRUE(SettingsText() == before) << what << ": the file changed";
+            }
+        }
+        InChild("the last start", [&] {
+            Start();
+            EXPECT_EQ(WindowRect().left, stored.x) << size;
+            EXPECT_EQ(WindowRect().top, stored.y) << size;
+            return 0;
+        });
+        EXPECT_EQ(saved > 0, size <= 1 << 20) << size;
+    }
+}
+
 }  // namespace

@@ -83,17 +83,27 @@ static BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     }
     JoinProfileWriteUnit(path);
     std::string userCopy = UserCopyPath(path);
-    bool useCopy = Exists(userCopy);
+    std::string file = Exists(userCopy) ? userCopy : std::string(path);
+    // A save starts only from a file that leaves it room; its later keys
+    // find the file as its earlier ones left it, a little past that maybe.
+    size_t limit = ProfileUnitWrote(file) ? PROFILE_READ_BYTES : PROFILE_SAVE_BYTES;
     std::string bytes;
     errno = 0;
-    if (!ReadProfileFile(useCopy ? userCopy.c_str() : path, &bytes) && errno != ENOENT)
+    if (!ReadProfileFile(file.c_str(), &bytes, limit) && errno != ENOENT)
         return FALSE;
     std::string edited = EditProfileFile(bytes, section, key, value);
+    // What the reader would not read is not written: the file stays as it was.
+    if (edited.size() > PROFILE_READ_BYTES) {
+        errno = EFBIG;
+        return FALSE;
+    }
     bool readOnly;
-    if (ReplaceProfileFile(useCopy ? userCopy.c_str() : path, edited, &readOnly))
+    if (ReplaceProfileFile(file.c_str(), edited, &readOnly)) {
+        NoteProfileUnitWrite(file);
         return TRUE;
+    }
     // A read-only file is the user's word that it is not to change.
-    if (useCopy || userCopy.empty() || readOnly || !FolderRefusesWrites(errno))
+    if (file == userCopy || userCopy.empty() || readOnly || !FolderRefusesWrites(errno))
         return FALSE;
     int saved = errno;
     std::string folder = userCopy.substr(0, userCopy.rfind('/'));
@@ -101,6 +111,7 @@ static BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         errno = saved;
         return FALSE;
     }
+    NoteProfileUnitWrite(userCopy);
     return TRUE;
 }
 

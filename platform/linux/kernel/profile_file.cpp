@@ -18,13 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Settings files are tiny; anything beyond this is not a settings file: it
-// reads as missing and is never written.
-static const size_t MAX_PROFILE_BYTES = 1 << 20;
-
 // Only a regular file is read: a FIFO would block until some writer came, a
 // device could stream for ever. O_NONBLOCK keeps the open itself from waiting.
-bool ReadProfileFile(const char *path, std::string *out)
+bool ReadProfileFile(const char *path, std::string *out, size_t limit)
 {
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -46,7 +42,7 @@ bool ReadProfileFile(const char *path, std::string *out)
         }
         out->append(chunk, (size_t)n);
         // Cut short, it would be written back cut short.
-        if (out->size() > MAX_PROFILE_BYTES) {
+        if (out->size() > limit) {
             errno = EFBIG;
             ok = false;
         }

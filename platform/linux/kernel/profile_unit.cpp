@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 static const int WAIT_MS = 2000;
 static const int POLL_MS = 5;
@@ -19,6 +20,7 @@ static pid_t unitowner;  // a forked child is in no unit of its parent's
 static dev_t unitdevice;
 static ino_t unitinode;
 static int lockfd = -1;
+static std::vector<std::string> unitwrote;
 
 static std::string FolderOf(const char *path)
 {
@@ -35,6 +37,7 @@ void EndProfileWriteUnit()
     if (!unitopen)
         return;
     unitopen = false;
+    unitwrote.clear();
     if (lockfd < 0)
         return;
     int saved = errno;
@@ -87,4 +90,20 @@ void JoinProfileWriteUnit(const char *path)
         close(fd);
     }
     errno = saved;
+}
+
+bool ProfileUnitWrote(const std::string &path)
+{
+    if (!unitopen || unitowner != getpid())
+        return false;
+    for (const std::string &wrote : unitwrote)
+        if (wrote == path)
+            return true;
+    return false;
+}
+
+void NoteProfileUnitWrite(const std::string &path)
+{
+    if (unitopen && unitowner == getpid() && !ProfileUnitWrote(path))
+        unitwrote.push_back(path);
 }

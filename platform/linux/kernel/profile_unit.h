@@ -7,6 +7,8 @@
 // the user's own copy.
 #pragma once
 
+#include <string>
+
 // Called before each write to path: takes the lock on its folder unless the
 // unit holds it already. Another process's unit is waited for two seconds at
 // most; after that the write goes ahead without it rather than hang.
@@ -14,3 +16,8 @@ void JoinProfileWriteUnit(const char *path);
 
 // Ends the unit, if one is open: the thread is back at its messages.
 void EndProfileWriteUnit();
+
+// Whether the open unit has written the file at path already: a save under
+// way, whose later keys find the file as its earlier ones left it.
+bool ProfileUnitWrote(const std::string &path);
+void NoteProfileUnitWrite(const std::string &path);

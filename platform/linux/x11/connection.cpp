@@ -1,11 +1,13 @@
 // The connection to the X server: errors that are reported or trapped, a
 // lost connection, the visual the windows use, the atoms and the extensions.
+#include "platform/linux/x11/visual_format.h"
 #include "platform/linux/x11/x11.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdio>
+#include <vector>
 
 X11Display x11;
 
@@ -64,22 +66,61 @@ int UntrapErrors()
     return trappederror;
 }
 
-static void ChooseVisual()
+static const char *ClassName(int visualClass)
 {
-    XVisualInfo info;
-    if (XMatchVisualInfo(x11.display, x11.screen, 32, TrueColor, &info) &&
-        info.red_mask == 0xFF0000 && info.green_mask == 0xFF00 && info.blue_mask == 0xFF) {
-        x11.visual = info.visual;
-        x11.depth = 32;
-        x11.argb = true;
-        // A visual other than the root's needs a colormap of its own.
-        x11.colormap = XCreateColormap(x11.display, x11.root, x11.visual, AllocNone);
-        return;
+    switch (visualClass) {
+    case StaticGray: return "StaticGray";
+    case GrayScale: return "GrayScale";
+    case StaticColor: return "StaticColor";
+    case PseudoColor: return "PseudoColor";
+    case TrueColor: return "TrueColor";
+    case DirectColor: return "DirectColor";
+    default: return "unknown";
     }
-    x11.visual = DefaultVisual(x11.display, x11.screen);
-    x11.depth = DefaultDepth(x11.display, x11.screen);
-    x11.argb = false;
-    x11.colormap = DefaultColormap(x11.display, x11.screen);
+}
+
+// Our pixels are colours: a visual whose pixels are colours (TrueColor) of
+// any depth the screen offers, rather than a default that would show them
+// as black (a PseudoColor one, whose palette no one fills).
+static bool ChooseVisual(std::string *failure)
+{
+    XVisualInfo wanted{};
+    wanted.screen = x11.screen;
+    int count = 0;
+    XVisualInfo *infos = XGetVisualInfo(x11.display, VisualScreenMask, &wanted, &count);
+    Visual *byDefault = DefaultVisual(x11.display, x11.screen);
+    std::vector<VisualOffer> offers;
+    size_t defaultIndex = (size_t)-1;
+    for (int i = 0; i < count; i++) {
+        const XVisualInfo &info = infos[i];
+        if (info.visual == byDefault)
+            defaultIndex = offers.size();
+        offers.push_back({info.c_class == TrueColor, info.depth,
+                          {info.red_mask, info.green_mask, info.blue_mask}});
+    }
+    VisualChoice choice = ChooseVisual(offers.data(), offers.size(), defaultIndex);
+    if (choice.index < 0) {
+        char said[256];
+        snprintf(said, sizeof said,
+                 "display %s has no TrueColor visual to show the gadget's colours in (its "
+                 "default visual is %d-bit %s)",
+                 DisplayString(x11.display), DefaultDepth(x11.display, x11.screen),
+                 defaultIndex < offers.size() ? ClassName(infos[defaultIndex].c_class) : "unknown");
+        *failure = said;
+        if (infos)
+            XFree(infos);
+        return false;
+    }
+    const XVisualInfo &chosen = infos[choice.index];
+    x11.visual = chosen.visual;
+    x11.depth = chosen.depth;
+    x11.argb = choice.argb;
+    // A visual other than the root's needs a colormap of its own.
+    x11.colormap = chosen.visual == byDefault
+                       ? DefaultColormap(x11.display, x11.screen)
+                       : XCreateColormap(x11.display, x11.root, chosen.visual, AllocNone);
+    XFree(infos);
+    return true;
 }
 
 static void InternAtoms()
@@ -147,7 +188,11 @@ bool ConnectX11(std::string *failure)
     XSetIOErrorExitHandler(display, OnIOErrorExit, nullptr);
     // A held key repeats its press without releases in between, as on Windows.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
-    ChooseVisual();
+    if (!ChooseVisual(failure)) {
+        XCloseDisplay(display);
+        x11 = X11Display{};
+        return false;
+    }
     InternAtoms();
     OpenExtensions();
     return true;

@@ -137,23 +137,72 @@ TEST(ProfileFiles, ALinkLoopFails)
     EXPECT_TRUE(IsLink(settings.path));
 }
 
-// Beyond a megabyte a file is not settings: it reads as missing, and a write
-// must not put back the first megabyte alone.
+// Beyond what the reader reads a file is not settings: it reads as missing,
+// and a write must not put back its first part alone. Past a megabyte it is
+// still read, as a save may have left it, but no save starts from it.
 TEST(ProfileFiles, AHugeFileIsNotCutShort)
 {
-    std::string huge = "[Daywane]\nleft=5\n; " + std::string((1 << 20) + 10, 'x') + "\n[End]\nk=1\n";
-    SettingsFile settings(huge.c_str());
-    EXPECT_EQ(ReadLeft(settings.path), -77);
-    errno = 0;
-    EXPECT_FALSE(WritePrivateProfileStringA("Daywane", "left", "9", settings.path.c_str()));
-    EXPECT_EQ(errno, EFBIG);
-    EXPECT_EQ(ReadAll(settings.path), huge);
+    struct Case {
+        size_t comment;  // bytes of the comment between left and the last section
+        int reads;       // what left reads as
+        bool takesWrites;
+    } cases[] = {
+        {(1 << 20) + (64 << 10) + 10, -77, false},
+        {(1 << 20) + (64 << 10) - 100, 5, false},
+        {(1 << 20) + 10, 5, false},
+        {(1 << 20) - 100, 5, true},
+    };
+    for (const Case &c : cases) {
+        std::string text = "[Daywane]\nleft=5\n; " + std::string(c.comment, 'x') + "\n[End]\nk=1\n";
+        SettingsFile settings(text.c_str());
+        EXPECT_EQ(ReadLeft(settings.path), c.reads) << c.comment;
+        errno = 0;
+        EXPECT_EQ(WritePrivateProfileStringA("Daywane", "left", "9", settings.path.c_str()),
+                  c.takesWrites)
+            << c.comment;
+        if (c.takesWrites) {
+            EXPECT_EQ(ReadLeft(settings.path), 9) << c.comment;
+        } else {
+            EXPECT_EQ(errno, EFBIG) << c.comment;
+            EXPECT_EQ(ReadAll(settings.path), text) << c.comment;
+        }
+    }
+}
 
-    std::string large = "[Daywane]\nleft=5\n; " + std::string((1 << 20) - 100, 'x') + "\n";
-    settings.Write(large.c_str());
-    EXPECT_EQ(ReadLeft(settings.path), 5) << "a megabyte is still settings";
-    EXPECT_TRUE(WritePrivateProfileStringA("Daywane", "left", "9", settings.path.c_str()));
-    EXPECT_EQ(ReadLeft(settings.path), 9);
+// A save may take a file past a megabyte, but no write takes it past what
+// the reader reads: a value too long for that is refused and the file stays
+// whole and readable, however many keys the writes before it added. The
+// next save does not start from it.
+TEST(ProfileFiles, NoWriteMakesAFileTheReaderRefuses)
+{
+    std::string text = "; " + std::string((1 << 20) - 100, 'x') + "\n[Daywane]\nleft=5\n";
+    SettingsFile settings(text.c_str());
+    std::string value((16 << 10), 'v');
+    bool refused = false;
+    for (int key = 0; key < 8 && !refused; key++) {
+        std::string before = ReadAll(settings.path);
+        errno = 0;
+        std::string name = "k" + std::to_string(key);
+        refused = !WritePrivateProfileStringA("Daywane", name.c_str(), value.c_str(),
+                                              settings.path.c_str());
+        if (refused) {
+            EXPECT_EQ(errno, EFBIG) << key;
+            EXPECT_EQ(ReadAll(settings.path), before) << key;
+        }
+        EXPECT_EQ(ReadLeft(settings.path), 5) << key;
+    }
+    EXPECT_TRUE(refused);
+    std::string kept = ReadAll(settings.path);
+    EXPECT_GT(kept.size(), (size_t)1 << 20) << "the save's first keys are kept";
+    // Back at its messages, the thread's next save starts from a file past a
+    // megabyte: refused whole.
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    errno = 0;
+    EXPECT_FALSE(WritePrivateProfileStringA("Daywane", "left", "6", settings.path.c_str()));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_TRUE(ReadAll(settings.path) == kept);
+    EXPECT_EQ(ReadLeft(settings.path), 5);
 }
 
 // Permission bits stop everyone but root; as root the check runs in a child
