@@ -203,7 +203,9 @@ struct FrameInputs {
     bool centiseconds;  // the two half-size digits, else the seconds label
     bool translucent;   // the alpha pass: the panel at alpha, the rest opaque
     uint8_t alpha;
-    HBRUSH ledBrush, ledShadowBrush;  // of the LED colours, recorded with each digit
+    // Of the LED colours: each digit is recorded with its brush, drawn in its
+    // colour, and the face's brush is left selected.
+    HBRUSH ledBrush, ledShadowBrush;
 };
 
 // Draws the complete picture into the back buffer; true when it is ready for

@@ -82,6 +82,13 @@ for file in $(git ls-files 'base/*' | grep -E '\.(h|cpp)$'); do
     done < <(includes "$file")
 done
 
+# A FILETIME's two halves are put together and apart in base/base.h alone.
+for file in $(git ls-files 'platform/*' 'app/*' 'render/*' 'tools/*' 'bench/*' |
+    grep -E '\.(h|cpp)$'); do
+    grep -qE 'dw(High|Low)DateTime' "$file" && [ "$file" != platform/linux/api/win32_types.h ] &&
+        fail "$file packs a FILETIME's ticks itself: TicksOf and FileTimeOf are in base/base.h"
+done
+
 for program in "$@"; do
     readelf -d "$program" | grep -q 'NEEDED.*libX11' && fail "$program links X11"
 done
