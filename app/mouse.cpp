@@ -1,7 +1,8 @@
 // Moving and resizing by mouse: grips along the edges and corners, the body
 // moves the window, and resizing keeps the picture's aspect ratio.
-#include "app/assertion.h"
 #include "app/shell.h"
+#include "base/base.h"
+#include "render/assertion.h"
 #include "render/render.h"
 
 struct ZoneAction {
@@ -69,8 +70,8 @@ void LockAspectRatio(WPARAM edge, RECT *rect)
 {
     const ext ratio = (ext)ComputeAspectRatio();
     const RECT proposed = *rect;
-    int32_t w = proposed.right - proposed.left;
-    int32_t h = proposed.bottom - proposed.top;
+    int32_t w = RectWidth(proposed);
+    int32_t h = RectHeight(proposed);
     switch (edge) {
     case 1:  // left
     case 2:  // right

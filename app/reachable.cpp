@@ -2,6 +2,7 @@
 // another set of monitors, or a monitor that went away, must not leave the
 // gadget out of sight, and no more than that is changed.
 #include "app/shell.h"
+#include "base/base.h"
 
 static LONG Within(LONG edge, LONG side, LONG low, LONG high)
 {
@@ -18,12 +19,12 @@ bool MoveOntoMonitor(RECT *window)
     if (!monitor || !GetMonitorInfoA(monitor, &info))
         return false;
     const RECT &work = info.rcWork;
-    const LONG width = window->right - window->left;
-    const LONG height = window->bottom - window->top;
+    const LONG width = RectWidth(*window);
+    const LONG height = RectHeight(*window);
     RECT visible;
     if (IntersectRect(&visible, window, &work) &&
-        visible.right - visible.left >= (width < REACHABLE_WIDTH ? width : REACHABLE_WIDTH) &&
-        visible.bottom - visible.top >= (height < REACHABLE_HEIGHT ? height : REACHABLE_HEIGHT))
+        RectWidth(visible) >= (width < REACHABLE_WIDTH ? width : REACHABLE_WIDTH) &&
+        RectHeight(visible) >= (height < REACHABLE_HEIGHT ? height : REACHABLE_HEIGHT))
         return false;
     window->left = Within(window->left, width, work.left, work.right);
     window->top = Within(window->top, height, work.top, work.bottom);

@@ -1,5 +1,6 @@
 // The settings file: read when the window is created, written when it closes.
 #include "app/shell.h"
+#include "base/base.h"
 
 #include <cstdio>
 
@@ -61,8 +62,8 @@ void WriteSettings(HWND hwnd)
     bool saved = true;
     saved &= WriteInt("left", rect.left);
     saved &= WriteInt("top", rect.top);
-    saved &= WriteInt("width", rect.right - rect.left);
-    saved &= WriteInt("height", rect.bottom - rect.top);
+    saved &= WriteInt("width", RectWidth(rect));
+    saved &= WriteInt("height", RectHeight(rect));
     saved &= WriteInt("stayontop", stayontop ? 1 : 0);
     saved &= WriteInt("transparent", transparent ? 1 : 0);
     saved &= WriteInt("milliseconds", milliseconds ? 1 : 0);

@@ -1,9 +1,10 @@
-// The application shell: its process-wide state beyond what it shares with
-// rendering (app/state.h), and its functions. The window procedure owns it.
+// The application shell: its process-wide state beyond what frames are made
+// from (app/state.h), and its functions. The window procedure owns it.
 #pragma once
 
 #include "app/state.h"
 #include "platform/winapi.h"
+#include "render/render.h"
 
 #include <cstdint>
 
@@ -17,7 +18,7 @@
 #define IDM_ABOUT 4
 #define ALPHA_TRANSLUCENT 178
 
-// Beside what rendering shares (app/state.h).
+// Beside what frames are made from (app/state.h).
 extern HINSTANCE hinstance;
 extern char inipath[MAX_PATH];
 extern HMENU hpopupmenu;
@@ -37,6 +38,12 @@ bool SettingsPathFromModulePath(const char *modulePath, char *settingsPath, size
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // One tick of the frame cycle: the fade step, render pacing, a frame.
 void OnTimerTick(HWND hwnd);
+// What the window's frame at position draws: its client area, the options
+// and the fade as they stand, and the LED brushes.
+FrameInputs WindowFrame(HWND hwnd, const DayPosition *position);
+// Builds the back buffer for the window's client area (or, while the window
+// is being created, the stored size) and writes the "Rect: ..." trace line.
+void CreateBackBuffer();
 
 // ---- Settings -----------------------------------------------------------
 // Reads the three options and the window rectangle (screen coordinates).

@@ -1,6 +1,6 @@
-// The state the shell and the renderer share: what a frame reads of the
-// shell (its window, two options, the fade, the LED brushes) and sets, and
-// the stored size that a back buffer made during window creation takes.
+// The shell's state that frames are made from: its window, two options, the
+// fade, the LED brushes and whether the last frame is ready to show; and the
+// stored size, which the first back buffer takes while the window is made.
 #pragma once
 
 #include "platform/winapi.h"
@@ -9,9 +9,6 @@
 
 #define DEFAULT_WIDTH 298
 #define DEFAULT_HEIGHT 100
-// Colours of the two LED brushes: lit segments and their shadow.
-#define LED_COLOUR 0x00FFFFFF
-#define LED_SHADOW_COLOUR 0x00808080
 
 extern HWND hwndmain;
 extern bool transparent;

@@ -1,7 +1,7 @@
 // The notification-area icon, the popup menu with its check marks, and the
 // five commands.
-#include "app/assertion.h"
 #include "app/shell.h"
+#include "render/assertion.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,8 @@
 // The window procedure: one flat dispatch over the messages the gadget
 // handles; everything else goes to the default handling.
-#include "app/assertion.h"
 #include "app/shell.h"
+#include "base/base.h"
+#include "render/assertion.h"
 #include "render/render.h"
 
 static LRESULT OnCreate(HWND hwnd)
@@ -16,7 +17,7 @@ static LRESULT OnCreate(HWND hwnd)
     SetWindowLongA(hwnd, GWL_EXSTYLE, exStyle);
     alphatarget = alphanow = transparent ? ALPHA_TRANSLUCENT : 255;
     SetWindowPos(hwnd, stayontop ? HWND_TOPMOST : HWND_NOTOPMOST, window.left, window.top,
-                 window.right - window.left, window.bottom - window.top, 0);
+                 RectWidth(window), RectHeight(window), 0);
     SetTimer(hwnd, TID_MAIN, 10, nullptr);
     lasttick = 0;
     hledbrush = CreateSolidBrush(LED_COLOUR);
@@ -65,6 +66,24 @@ static LRESULT OnPaint(HWND hwnd)
 // The system's zone, as it is at each frame.
 static DayClock dayclock;
 
+FrameInputs WindowFrame(HWND hwnd, const DayPosition *position)
+{
+    FrameInputs frame;
+    frame.position = *position;
+    RECT client;
+    // Should the window be gone, the buffer's own size.
+    if (!GetClientRect(hwnd, &client))
+        SetRect(&client, 0, 0, dibinfo.dsBm.bmWidth, dibinfo.dsBm.bmHeight);
+    frame.width = client.right;
+    frame.height = client.bottom;
+    frame.centiseconds = milliseconds;
+    frame.translucent = transparent;
+    frame.alpha = alphanow;
+    frame.ledBrush = hledbrush;
+    frame.ledShadowBrush = hbackledbrush;
+    return frame;
+}
+
 void OnTimerTick(HWND hwnd)
 {
     if (!hdcback)
@@ -81,7 +100,8 @@ void OnTimerTick(HWND hwnd)
     if (!milliseconds && GetTickCount() / 100 == lasttick / 100)
         return;
     const DayPosition now = CurrentDayPosition(&dayclock);
-    RenderFrame(&now);
+    const FrameInputs frame = WindowFrame(hwnd, &now);
+    frameready = RenderFrame(&frame);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_INTERNALPAINT);
     lasttick = GetTickCount();
 }

@@ -2,6 +2,7 @@
 // gadget reads it each frame (one UTC clock read; conversions only when the
 // second changes) and when every read is a new second (the work of each
 // second), beside GetLocalTime, the clock read a frame made before.
+#include "base/base.h"
 #include "render/render.h"
 
 #include <benchmark/benchmark.h>
@@ -31,10 +32,10 @@ void NewSecondCase(benchmark::State &state)
     DayClock clock{};
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    uint64_t ticks = (uint64_t)now.dwHighDateTime << 32 | now.dwLowDateTime;
+    uint64_t ticks = TicksOf(now);
     for (auto _ : state) {
-        ticks += 10000000;
-        FILETIME t{(DWORD)ticks, (DWORD)(ticks >> 32)};
+        ticks += TICKS_PER_SECOND;
+        const FILETIME t = FileTimeOf(ticks);
         DayPosition position;
         benchmark::DoNotOptimize(LocateInDay(&clock, &t, &position));
         benchmark::DoNotOptimize(position);

@@ -86,8 +86,9 @@ void Paint(HWND hwnd, bool translucent)
 // same (nothing changed: nothing is sent).
 void PresentCase(benchmark::State &state, bool centiseconds, bool translucent, bool moving)
 {
+    FrameInputs frame;
     if (!BeginWindowlessFrames(WIDTH, HEIGHT, centiseconds, translucent,
-                               translucent ? ALPHA_TRANSLUCENT : 255)) {
+                               translucent ? ALPHA_TRANSLUCENT : 255, &frame)) {
         state.SkipWithError("no back buffer");
         return;
     }
@@ -95,7 +96,7 @@ void PresentCase(benchmark::State &state, bool centiseconds, bool translucent, b
                                 "", WS_POPUP, 0, 0, WIDTH, HEIGHT, nullptr, nullptr, nullptr,
                                 nullptr);
     if (!hwnd) {
-        EndWindowlessFrames();
+        EndWindowlessFrames(&frame);
         state.SkipWithError("no window");
         return;
     }
@@ -103,7 +104,8 @@ void PresentCase(benchmark::State &state, bool centiseconds, bool translucent, b
     SYSTEMTIME t = Midday();
     // The window mapped and its first picture sent before the ticks counted.
     for (int i = 0; i < 20; i++) {
-        RenderFrame(&t);
+        frame.position = WallClockPosition(&t);
+        RenderFrame(&frame);
         Paint(hwnd, translucent);
         ReadMessages();
         WaitForTick();
@@ -111,14 +113,15 @@ void PresentCase(benchmark::State &state, bool centiseconds, bool translucent, b
     for (auto _ : state) {
         if (moving)
             Advance(&t);
-        RenderFrame(&t);
+        frame.position = WallClockPosition(&t);
+        RenderFrame(&frame);
         Paint(hwnd, translucent);
         ReadMessages();
         WaitForTick();
     }
     DestroyWindow(hwnd);
     ReadMessages();
-    EndWindowlessFrames();
+    EndWindowlessFrames(&frame);
 }
 
 void FloorCase(benchmark::State &state)

@@ -47,15 +47,16 @@ SYSTEMTIME FrameTime()
 class BackBuffer {
 public:
     Layout layout;
+    FrameInputs frame;
 
     BackBuffer(const Size &size, bool centiseconds, bool translucent)
     {
         BeginWindowlessFrames(size.width, size.height, centiseconds, translucent,
-                              translucent ? ALPHA_TRANSLUCENT : 255);
+                              translucent ? ALPHA_TRANSLUCENT : 255, &frame);
         const SYSTEMTIME t = FrameTime();
         ComputeLayout(size.width, size.height, SecondsLeft(&t), &layout);
     }
-    ~BackBuffer() { EndWindowlessFrames(); }
+    ~BackBuffer() { EndWindowlessFrames(&frame); }
     BackBuffer(const BackBuffer &) = delete;
     BackBuffer &operator=(const BackBuffer &) = delete;
 
@@ -81,10 +82,13 @@ void RenderFrameCase(benchmark::State &state, Size size, bool centiseconds, bool
         return;
     const SYSTEMTIME t = FrameTime();
     // The first frame meets the glyphs it draws; later ones only reuse them.
-    RenderFrame(&t);
+    buffer.frame.position = WallClockPosition(&t);
+    RenderFrame(&buffer.frame);
     const uint64_t allocatedBefore = HeapAllocations();
+    // Each frame as the shell makes it: its inputs filled, then drawn.
     for (auto _ : state) {
-        RenderFrame(&t);
+        buffer.frame.position = WallClockPosition(&t);
+        RenderFrame(&buffer.frame);
         Finish();
     }
     state.counters["heap_allocations_per_frame"] = benchmark::Counter(
@@ -154,7 +158,7 @@ void DigitCase(benchmark::State &state, Size size)
     BackBuffer buffer(size, true, false);
     if (!buffer.Ready(state))
         return;
-    SelectObject(hdcback, hledbrush);
+    SelectObject(hdcback, buffer.frame.ledBrush);
     const POINT origin = buffer.layout.digitOrigin[0];
     for (auto _ : state) {
         DrawDigit(origin.x, origin.y, buffer.layout.digitScale, 8);
@@ -174,7 +178,8 @@ void DigitCellCase(benchmark::State &state, Size size, bool kept)
     for (auto _ : state) {
         if (!kept)
             ForgetDigitCells();
-        FillDigit(origin.x, origin.y, buffer.layout.digitScale, 8, hledbrush, LED_COLOUR);
+        FillDigit(origin.x, origin.y, buffer.layout.digitScale, 8, buffer.frame.ledBrush,
+                  LED_COLOUR);
         Finish();
     }
 }

@@ -1,9 +1,8 @@
 // The back buffer: a 32-bit top-down DIB section of the client size in a
 // memory device context, with the two fonts made for that width.
-#include "app/assertion.h"
+#include "render/assertion.h"
 #include "render/render.h"
 
-#include <cstdio>
 #include <cstring>
 
 HDC hdcback;
@@ -16,34 +15,12 @@ HPEN hpenorg;
 HFONT hcaptionfont;
 HFONT hsecfont;
 
-static RECT BackBufferRect()
-{
-    RECT rect;
-    if (!GetClientRect(hwndmain, &rect)) {
-        // The window is still being created: it has just been sized from the
-        // settings file, so the stored size is its size.
-        int width = ReadStoredSide("width", DEFAULT_WIDTH);
-        int height = ReadStoredSide("height", DEFAULT_HEIGHT);
-        SetRect(&rect, 0, 0, width, height);
-    }
-    return rect;
-}
-
 static HFONT CreateLedFont(int height, int weight, DWORD pitchAndFamily)
 {
     // The Japanese character set makes the font mapper pick a face that has
     // the caption's glyphs whatever the system's code page.
     return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitchAndFamily, nullptr);
-}
-
-void CreateBackBuffer()
-{
-    const RECT rect = BackBufferRect();
-    printf("Rect: %d, %d, %d, %d\n", (int)rect.left, (int)rect.top, (int)rect.right,
-           (int)rect.bottom);
-    fflush(stdout);
-    BuildBackBuffer(rect.right, rect.bottom);
 }
 
 // What frames kept was made for the buffer that goes.

@@ -2,23 +2,12 @@
 // local time are used, which are never ambiguous: the day's bounds are found
 // as the instants where the local date changes, whatever the zone does
 // around midnight.
+#include "base/base.h"
 #include "render/render.h"
 
-static const int64_t TICKS_PER_SECOND = 10000000;
-static const int64_t TICKS_PER_MS = 10000;
 static const int64_t DAY_SECONDS = 86400;
 // Five digits.
 static const int64_t LONGEST_DAY = 99999;
-
-static int64_t TicksOf(const FILETIME &time)
-{
-    return (int64_t)((uint64_t)time.dwHighDateTime << 32 | time.dwLowDateTime);
-}
-
-static FILETIME FileTimeOf(int64_t ticks)
-{
-    return FILETIME{(DWORD)(uint64_t)ticks, (DWORD)((uint64_t)ticks >> 32)};
-}
 
 // A local date and time as seconds counted as if it were UTC: what offsets
 // are measured against.
@@ -29,13 +18,13 @@ static bool LocalSeconds(const SYSTEMTIME &local, int64_t *seconds)
     FILETIME time;
     if (!SystemTimeToFileTime(&whole, &time))
         return false;
-    *seconds = TicksOf(time) / TICKS_PER_SECOND;
+    *seconds = (int64_t)TicksOf(time) / TICKS_PER_SECOND;
     return true;
 }
 
 static bool LocalAt(const DayClock *clock, int64_t second, SYSTEMTIME *local)
 {
-    FILETIME time = FileTimeOf(second * TICKS_PER_SECOND);
+    FILETIME time = FileTimeOf((uint64_t)(second * TICKS_PER_SECOND));
     SYSTEMTIME utc;
     return second >= 0 && FileTimeToSystemTime(&time, &utc) &&
            SystemTimeToTzSpecificLocalTime(clock->zone, &utc, local);
@@ -145,7 +134,7 @@ DayPosition WallClockPosition(const SYSTEMTIME *local)
 
 bool LocateInDay(DayClock *clock, const FILETIME *utc, DayPosition *position)
 {
-    const int64_t ticks = TicksOf(*utc);
+    const int64_t ticks = (int64_t)TicksOf(*utc);
     const int64_t second = ticks / TICKS_PER_SECOND;
     const int32_t ms = (int32_t)(ticks / TICKS_PER_MS % 1000);
     if (!clock->known || second != clock->second) {
@@ -193,7 +182,7 @@ Resolution ResolveLocalTime(const DayClock *clock, const SYSTEMTIME *local, FILE
     }
     if (!found)
         return Resolution::SKIPPED;
-    *utc = FileTimeOf(at * TICKS_PER_SECOND + local->wMilliseconds * TICKS_PER_MS);
+    *utc = FileTimeOf((uint64_t)(at * TICKS_PER_SECOND + local->wMilliseconds * TICKS_PER_MS));
     return Resolution::FOUND;
 }
 

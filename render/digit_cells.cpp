@@ -1,9 +1,11 @@
-// Digits as a frame draws them: the pixels of each segment of a cell are
-// found once, by filling the segment through GDI's own polygon fill into a
-// scratch bitmap, and kept as runs of pixels; every later frame writes those
-// runs straight into the back buffer. A frame draws its fourteen cells at the
-// same origins and scale until the buffer is rebuilt, and filling a polygon
-// (its edges walked row by row) costs far more than writing its runs.
+// Digit cells, kept. A frame draws its fourteen cells at the same origins
+// and scale until the buffer is rebuilt, so each cell is worked out once:
+// its corners (extended products, each truncated, which cost more than
+// filling the segments) and, for frames, the pixels of each segment, found
+// by filling the segment through GDI's own polygon fill into a scratch
+// bitmap and kept as runs; every later frame writes those runs straight into
+// the back buffer, which costs far less than filling a polygon (its edges
+// walked row by row). DrawDigit draws through GDI from the same corners.
 #include "render/render.h"
 
 #include <cstring>
@@ -14,7 +16,9 @@ namespace {
 struct Cell {
     bool used;
     int32_t x, y;
-    uint64_t scaleBits;       // the scale as stored: equal keys mean equal inputs
+    uint64_t scaleBits;  // the scale as stored: equal keys mean equal inputs
+    POINT points[7][6];
+    bool runsFound;
     uint32_t firstRun[7 + 1];  // segment s's runs are runs[firstRun[s], firstRun[s + 1])
     std::vector<PixelRun> runs;
 };
@@ -118,19 +122,18 @@ void FindSegmentRuns(Scratch *s, const POINT *corners, std::vector<PixelRun> *ru
     }
 }
 
-void FindCellRuns(Cell *cell, double scale)
+void FindCellRuns(Cell *cell)
 {
-    POINT points[7][6];
-    DigitSegmentPoints(cell->x, cell->y, scale, points);
     cell->runs.clear();
     Scratch scratch;
-    const bool made = MakeScratch(&scratch, points);
+    const bool made = MakeScratch(&scratch, cell->points);
     for (int segment = 0; segment < 7; segment++) {
         cell->firstRun[segment] = (uint32_t)cell->runs.size();
         if (made)
-            FindSegmentRuns(&scratch, points[segment], &cell->runs);
+            FindSegmentRuns(&scratch, cell->points[segment], &cell->runs);
     }
     cell->firstRun[7] = (uint32_t)cell->runs.size();
+    cell->runsFound = true;
     if (made)
         FreeScratch(&scratch);
 }
@@ -148,17 +151,30 @@ Cell &CellAt(int32_t x, int32_t y, double scale)
     cell.x = x;
     cell.y = y;
     cell.scaleBits = scaleBits;
-    FindCellRuns(&cell, scale);
+    DigitSegmentPoints(x, y, scale, cell.points);
+    cell.runsFound = false;
     return cell;
 }
 
 }  // namespace
 
+void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value)
+{
+    RecordDigitCall(x, y, scale, value, GetCurrentObject(hdcback, OBJ_BRUSH));
+    const Cell &cell = CellAt(x, y, scale);
+    const uint8_t lit = value < 10 ? DIGIT_SEGMENTS[value] : 0;
+    for (int segment = 0; segment < 7; segment++)
+        if (lit & (1u << segment))
+            Polygon(hdcback, cell.points[segment], 6);
+}
+
 void FillDigit(int32_t x, int32_t y, double scale, uint32_t value, HBRUSH brush,
                COLORREF colour)
 {
     RecordDigitCall(x, y, scale, value, brush);
-    const Cell &cell = CellAt(x, y, scale);
+    Cell &cell = CellAt(x, y, scale);
+    if (!cell.runsFound)
+        FindCellRuns(&cell);
     const uint8_t lit = value < 10 ? DIGIT_SEGMENTS[value] : 0;
     const uint32_t pixel = ColourToPixel(colour);
     for (int segment = 0; segment < 7; segment++)
@@ -171,6 +187,7 @@ void ForgetDigitCells()
 {
     for (Cell &cell : cells) {
         cell.used = false;
+        cell.runsFound = false;
         std::vector<PixelRun>().swap(cell.runs);
     }
     nextcell = 0;

@@ -1,8 +1,7 @@
-// Seven-segment digits drawn as filled polygons with the brush selected in
-// the back buffer's device context.
+// Seven-segment digits: the segments' outlines and which of them each digit
+// lights, and where a cell's corners fall in pixels. The cells themselves are
+// drawn from digit_cells.cpp.
 #include "render/render.h"
-
-#include <cstring>
 
 const double SEGMENT_TABLE[7][6][2] = {
     // upper left
@@ -58,43 +57,6 @@ void DigitSegmentPoints(int32_t x, int32_t y, double scale, POINT points[7][6])
     }
 }
 
-// The corners of recently drawn cells. A frame draws every digit at one of
-// a few fixed origins, and working the corners out (extended products, each
-// truncated) costs more than filling the segments; the same origin and scale
-// always give the same corners.
-namespace {
-
-struct CellCorners {
-    int32_t x, y;
-    uint64_t scaleBits;  // the scale as stored, so that equal keys mean equal inputs
-    bool used;
-    POINT points[7][6];
-};
-
-// Enough for the fourteen cells of a frame with centiseconds.
-constexpr int CACHED_CELLS = 16;
-CellCorners cachedcells[CACHED_CELLS];
-int nextcachedcell;
-
-const POINT (*CellPoints(int32_t x, int32_t y, double scale))[6]
-{
-    uint64_t scaleBits;
-    memcpy(&scaleBits, &scale, sizeof scaleBits);
-    for (CellCorners &cell : cachedcells)
-        if (cell.used && cell.x == x && cell.y == y && cell.scaleBits == scaleBits)
-            return cell.points;
-    CellCorners &cell = cachedcells[nextcachedcell];
-    nextcachedcell = (nextcachedcell + 1) % CACHED_CELLS;
-    cell.x = x;
-    cell.y = y;
-    cell.scaleBits = scaleBits;
-    cell.used = true;
-    DigitSegmentPoints(x, y, scale, cell.points);
-    return cell.points;
-}
-
-}  // namespace
-
 void RecordDigitCall(int32_t x, int32_t y, double scale, uint32_t value, HGDIOBJ brush)
 {
     if (!framecallrecorder || framecallrecorder->count >= FRAME_CALL_CAPACITY)
@@ -107,14 +69,4 @@ void RecordDigitCall(int32_t x, int32_t y, double scale, uint32_t value, HGDIOBJ
     r.scale = scale;
     r.value = value;
     r.brush = brush;
-}
-
-void DrawDigit(int32_t x, int32_t y, double scale, uint32_t value)
-{
-    RecordDigitCall(x, y, scale, value, GetCurrentObject(hdcback, OBJ_BRUSH));
-    const POINT(*points)[6] = CellPoints(x, y, scale);
-    const uint8_t lit = value < 10 ? DIGIT_SEGMENTS[value] : 0;
-    for (int segment = 0; segment < 7; segment++)
-        if (lit & (1u << segment))
-            Polygon(hdcback, points[segment], 6);
 }

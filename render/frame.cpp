@@ -22,23 +22,17 @@ static RECT ClipToBuffer(RECT rect)
     return clipped;
 }
 
-void RenderFrame(const SYSTEMTIME *time)
+bool RenderFrame(const FrameInputs *frame)
 {
-    const DayPosition position = WallClockPosition(time);
-    RenderFrame(&position);
-}
-
-void RenderFrame(const DayPosition *position)
-{
+    if (!hdcback)
+        return false;
+    const DayPosition *position = &frame->position;
     const SYSTEMTIME *time = &position->local;
     RECT clientRect;
-    if (!GetClientRect(hwndmain, &clientRect))
-        SetRect(&clientRect, 0, 0, dibinfo.dsBm.bmWidth, dibinfo.dsBm.bmHeight);
-    const int W = clientRect.right;
-    const int H = clientRect.bottom;
+    SetRect(&clientRect, 0, 0, frame->width, frame->height);
     const int32_t secondsLeft = position->secondsLeft;
     Layout layout;
-    ComputeLayout(W, H, secondsLeft, &layout, position->daySeconds);
+    ComputeLayout(frame->width, frame->height, secondsLeft, &layout, position->daySeconds);
 
     // Each layer leaves out what the layers over it paint in full, so that
     // most pixels are written once.
@@ -58,22 +52,22 @@ void RenderFrame(const DayPosition *position)
         const uint32_t value = ((uint32_t)secondsLeft % (10 * d)) / d;
         const int slot = 4 - (int)i;
         FillDigit(layout.digitShadowOrigin[slot].x, layout.digitShadowOrigin[slot].y,
-                  layout.digitScale, value, hbackledbrush, LED_SHADOW_COLOUR);
+                  layout.digitScale, value, frame->ledShadowBrush, LED_SHADOW_COLOUR);
         FillDigit(layout.digitOrigin[slot].x, layout.digitOrigin[slot].y, layout.digitScale,
-                  value, hledbrush, LED_COLOUR);
+                  value, frame->ledBrush, LED_COLOUR);
     }
     // The device context as drawing the digits through it would leave it.
-    SelectObject(hdcback, hledbrush);
+    SelectObject(hdcback, frame->ledBrush);
 
-    if (milliseconds) {
+    if (frame->centiseconds) {
         const double smallScale = 0.5 * layout.digitScale;
         for (uint32_t j = 0, d = 10; j < 2; j++, d *= 10) {
             const uint32_t value = ((uint32_t)time->wMilliseconds % (10 * d)) / d;
             const int slot = 1 - (int)j;
             FillDigit(layout.smallShadowOrigin[slot].x, layout.smallShadowOrigin[slot].y,
-                      smallScale, value, hbackledbrush, LED_SHADOW_COLOUR);
+                      smallScale, value, frame->ledShadowBrush, LED_SHADOW_COLOUR);
             FillDigit(layout.smallOrigin[slot].x, layout.smallOrigin[slot].y, smallScale, value,
-                      hledbrush, LED_COLOUR);
+                      frame->ledBrush, LED_COLOUR);
         }
     } else {
         DrawSecondsLabel(&layout.labelRect);
@@ -81,10 +75,10 @@ void RenderFrame(const DayPosition *position)
 
     DrawCaptionStrip(&strip, &layout.captionTextRect, time);
 
-    if (transparent) {
+    if (frame->translucent) {
         // The panel's pass sets the alpha of its own pixels.
         ApplyAlphaAround(&client, &panel, 1, 255, 1);
-        ApplyAlpha(&panel, alphanow, 0);
+        ApplyAlpha(&panel, frame->alpha, 0);
     }
-    frameready = true;
+    return true;
 }

@@ -1,6 +1,7 @@
 // The proportional layout: every rectangle, digit origin and font height as a
 // function of the client size. Products are formed in extended precision and
 // truncated toward zero where they become pixels.
+#include "base/base.h"
 #include "render/render.h"
 
 static int32_t Trunc(ext value)
@@ -88,7 +89,7 @@ void ComputeLayout(int width, int height, int secondsLeft, Layout *layout, int d
                                  Trunc(H - W * (frame + panelMargin)));
     const RECT &dr = layout->digitRect;
 
-    layout->digitScale = (double)((ext)(dr.right - dr.left) / DigitRowUnits());
+    layout->digitScale = (double)((ext)RectWidth(dr) / DigitRowUnits());
     const ext scale = (ext)layout->digitScale;
     const ext pitch = ((1 + (ext)DIGIT_GAP) * scale) * (ext)DIGIT_WIDTH;
     layout->digitPitch = pitch;

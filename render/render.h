@@ -3,7 +3,6 @@
 // the back buffer only, never onto the screen.
 #pragma once
 
-#include "app/state.h"
 #include "platform/winapi.h"
 
 #include <cstdint>
@@ -65,10 +64,7 @@ extern HPEN hpenorg;
 extern HFONT hcaptionfont;
 extern HFONT hsecfont;
 
-// Builds the buffer for the client area (or, while the window is being
-// created, the stored size) and writes the "Rect: ..." trace line.
-void CreateBackBuffer();
-// Builds the buffer of a given size, without the trace; nothing for an empty size.
+// Builds the buffer of a given size; nothing for an empty size.
 void BuildBackBuffer(int width, int height);
 void DestroyBackBuffer();
 
@@ -128,8 +124,10 @@ COLORREF HueColour(ext hue);
 void ComputeBarColours(int32_t msLeft, COLORREF corners[4]);
 
 // ---- Frame composition --------------------------------------------------
-// The fixed colours of the picture, as GDI values; the seconds label is drawn
-// in the LED colours.
+// The fixed colours of the picture, as GDI values. The digits and the seconds
+// label are drawn in the LED colours: lit segments and their shadow.
+constexpr COLORREF LED_COLOUR = 0xFFFFFF;
+constexpr COLORREF LED_SHADOW_COLOUR = 0x808080;
 constexpr COLORREF CLIENT_BEVEL_LIGHT = 0x808080;
 constexpr COLORREF CLIENT_BEVEL_DARK = 0x404040;
 constexpr COLORREF CLIENT_FACE = 0x606060;
@@ -197,11 +195,22 @@ void DrawCaptionStrip(const RECT *strip, const RECT *textRect, const SYSTEMTIME 
 void ForgetDigitCells();
 void ForgetCaptionStrip();
 
-// Draws the complete picture into the back buffer, which must exist, and
-// marks it ready for presentation.
-void RenderFrame(const DayPosition *position);
-// The picture at a local time on a day of 86400 seconds.
-void RenderFrame(const SYSTEMTIME *time);
+// What a frame draws, filled by its caller for each frame: the shell from
+// its window and options, the windowless frames below from theirs.
+struct FrameInputs {
+    DayPosition position;
+    int width, height;  // the client area laid out; what passes the buffer is cut off
+    bool centiseconds;  // the two half-size digits, else the seconds label
+    bool translucent;   // the alpha pass: the panel at alpha, the rest opaque
+    uint8_t alpha;
+    // Of the LED colours: each digit is recorded with its brush, drawn in its
+    // colour, and the face's brush is left selected.
+    HBRUSH ledBrush, ledShadowBrush;
+};
+
+// Draws the complete picture into the back buffer; true when it is ready for
+// presentation, false (nothing drawn) without a buffer.
+bool RenderFrame(const FrameInputs *frame);
 
 // Tests observe a frame's drawing calls through this recorder; null, the
 // frame records nothing.
@@ -226,10 +235,12 @@ extern FrameCallRecorder *framecallrecorder;
 void RecordDigitCall(int32_t x, int32_t y, double scale, uint32_t value, HGDIOBJ brush);
 
 // ---- Frames without a window --------------------------------------------
-// What the shell sets up for its window (the options, the fade, the LED
-// brushes) and a width x height back buffer, for drawing frames without one:
-// the snapshot tool, benchmarks and tests. False when no buffer was made.
+// A width x height back buffer and the LED brushes, as the shell makes them
+// for its window, and frame's inputs for that size, the options given and
+// those brushes (its position is the caller's), for drawing frames without
+// a window: the snapshot tool, benchmarks and tests. False when no buffer
+// was made.
 bool BeginWindowlessFrames(int width, int height, bool centiseconds, bool translucent,
-                           uint8_t alpha);
-// Lets it all go and puts the shell's first values back.
-void EndWindowlessFrames();
+                           uint8_t alpha, FrameInputs *frame);
+// Lets the buffer and frame's brushes go.
+void EndWindowlessFrames(FrameInputs *frame);

@@ -2,6 +2,7 @@
 // caption on its strip. The caption strip depends only on the date, where
 // the strip and its text stand, and the fonts, so it is drawn once and its
 // pixels kept; the frames of that day copy them back.
+#include "base/base.h"
 #include "render/render.h"
 
 #include <cstdio>
@@ -145,7 +146,7 @@ void DrawCaptionStrip(const RECT *strip, const RECT *textRect, const SYSTEMTIME 
     k.day = date->wDay;
     k.strip = *strip;
     k.text = *textRect;
-    k.pixels.resize((size_t)(strip->right - strip->left) * (size_t)(strip->bottom - strip->top));
+    k.pixels.resize((size_t)RectWidth(*strip) * (size_t)RectHeight(*strip));
     CopyPixelsOut(strip, k.pixels.data());
 }
 

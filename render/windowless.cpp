@@ -1,27 +1,26 @@
-// Frames without a window, set up as the shell sets up its own.
+// Frames without a window, with a buffer and brushes as the shell makes them.
 #include "render/render.h"
 
 bool BeginWindowlessFrames(int width, int height, bool centiseconds, bool translucent,
-                           uint8_t alpha)
+                           uint8_t alpha, FrameInputs *frame)
 {
-    hwndmain = nullptr;
-    milliseconds = centiseconds;
-    transparent = translucent;
-    alphanow = alpha;
-    hledbrush = CreateSolidBrush(LED_COLOUR);
-    hbackledbrush = CreateSolidBrush(LED_SHADOW_COLOUR);
+    *frame = FrameInputs{};
+    frame->width = width;
+    frame->height = height;
+    frame->centiseconds = centiseconds;
+    frame->translucent = translucent;
+    frame->alpha = alpha;
+    frame->ledBrush = CreateSolidBrush(LED_COLOUR);
+    frame->ledShadowBrush = CreateSolidBrush(LED_SHADOW_COLOUR);
     BuildBackBuffer(width, height);
     return hdcback != nullptr;
 }
 
-void EndWindowlessFrames()
+void EndWindowlessFrames(FrameInputs *frame)
 {
     if (hdcback)
         DestroyBackBuffer();
-    DeleteObject(hledbrush);
-    DeleteObject(hbackledbrush);
-    hledbrush = hbackledbrush = nullptr;
-    milliseconds = true;
-    transparent = false;
-    alphanow = 255;
+    DeleteObject(frame->ledBrush);
+    DeleteObject(frame->ledShadowBrush);
+    frame->ledBrush = frame->ledShadowBrush = nullptr;
 }

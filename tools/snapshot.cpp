@@ -64,13 +64,15 @@ int main(int argc, char **argv)
     }
 
     const bool translucent = options.translucentAlpha != 0;
+    FrameInputs frame;
     if (!BeginWindowlessFrames(options.width, options.height, options.centiseconds, translucent,
-                               (uint8_t)(translucent ? options.translucentAlpha : 255))) {
+                               (uint8_t)(translucent ? options.translucentAlpha : 255), &frame)) {
         fprintf(stderr, "daywane-snapshot: cannot make a %d x %d buffer\n", options.width,
                 options.height);
         return 1;
     }
-    RenderFrame(&options.position);
+    frame.position = options.position;
+    RenderFrame(&frame);
     GdiFlush();
 
     // Rows of the DIB are the stride apart; the image is written packed.
@@ -81,6 +83,6 @@ int main(int argc, char **argv)
                (size_t)options.width * 4);
     BufferImage image{packed.data(), options.width, options.height, translucent};
     bool written = WriteImage(options, image);
-    EndWindowlessFrames();
+    EndWindowlessFrames(&frame);
     return written ? 0 : 1;
 }

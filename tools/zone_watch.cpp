@@ -3,6 +3,7 @@
 //   OFFSET_SECONDS YYYY-MM-DDTHH:MM:SS SECONDS_LEFT
 // until it is ended. The end-to-end test of a zone changed under a running
 // process reads it.
+#include "base/base.h"
 #include "render/render.h"
 
 #include <climits>
@@ -11,7 +12,7 @@
 
 static int64_t SecondsOf(const FILETIME &time)
 {
-    return (int64_t)(((uint64_t)time.dwHighDateTime << 32 | time.dwLowDateTime) / 10000000);
+    return (int64_t)(TicksOf(time) / TICKS_PER_SECOND);
 }
 
 int main()

@@ -25,7 +25,9 @@ TEST_F(Gadget, AClientAreaLargerThanItsBufferIsClipped)
         t.wMonth = 1;
         t.wDay = 1;
         t.wHour = (WORD)(i % 24);
-        RenderFrame(&t);
+        const DayPosition position = WallClockPosition(&t);
+        const FrameInputs frame = WindowFrame(hwndmain, &position);
+        RenderFrame(&frame);
     }
 }
 

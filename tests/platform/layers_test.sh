@@ -2,9 +2,10 @@
 # The layers of the Linux platform stay apart: each folder includes only from
 # the folders below it (api, kernel, dbus, gdi, text, user, ui, in that order) and
 # host.h; the front ends only their own files, the API and host.h; X11 only
-# in x11/ of all the gadget's source; app/ and render/ only the one API header, and render/ only the
-# state it shares with the shell. Arguments: test programs that must not
-# link X11.
+# in x11/ of all the gadget's source; app/ and render/ only the one API header,
+# and render/ nothing of app/. Every one of them may include base/base.h, which
+# includes only the API header. Arguments: test programs that must not link
+# X11.
 set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$ROOT" || exit 1
@@ -31,7 +32,7 @@ includes() {
 allowed_in_platform() {
     local folder=$1 target=$2
     case $target in
-    platform/linux/host.h | platform/extras.h) return 0 ;;
+    platform/linux/host.h | platform/extras.h | base/base.h) return 0 ;;
     platform/linux/*/*) ;;
     *) return 1 ;;
     esac
@@ -60,7 +61,7 @@ for file in $(git ls-files 'platform/linux/*.h' 'platform/linux/*.cpp'); do
 done
 
 # The programs that measure a display (bench/, tools/) are no part of it.
-for file in $(git ls-files 'platform/*' 'app/*' 'render/*' | grep -E '\.(h|cpp)$' |
+for file in $(git ls-files 'platform/*' 'app/*' 'render/*' 'base/*' | grep -E '\.(h|cpp)$' |
     grep -v '^platform/linux/x11/'); do
     grep -q '#[[:space:]]*include[[:space:]]*<X11/' "$file" && fail "$file includes an X11 header"
 done
@@ -68,11 +69,24 @@ done
 for file in $(git ls-files 'app/*' 'render/*' | grep -E '\.(h|cpp)$'); do
     while read -r target; do
         case $target in
-        platform/winapi.h | app/state.h | app/assertion.h | render/*) ;;
+        platform/winapi.h | base/base.h | render/*) ;;
         app/*) [ "${file%%/*}" = app ] || fail "$file includes $target" ;;
         *) fail "$file includes $target" ;;
         esac
     done < <(includes "$file")
+done
+
+for file in $(git ls-files 'base/*' | grep -E '\.(h|cpp)$'); do
+    while read -r target; do
+        [ "$target" = platform/winapi.h ] || fail "$file includes $target"
+    done < <(includes "$file")
+done
+
+# A FILETIME's two halves are put together and apart in base/base.h alone.
+for file in $(git ls-files 'platform/*' 'app/*' 'render/*' 'tools/*' 'bench/*' |
+    grep -E '\.(h|cpp)$'); do
+    grep -qE 'dw(High|Low)DateTime' "$file" && [ "$file" != platform/linux/api/win32_types.h ] &&
+        fail "$file packs a FILETIME's ticks itself: TicksOf and FileTimeOf are in base/base.h"
 done
 
 for program in "$@"; do

@@ -15,19 +15,19 @@ protected:
             EXPECT_TRUE(width <= 0 || height <= 0) << width << "x" << height;
             return;
         }
-        milliseconds = centiseconds;
-        transparent = translucent;
-        alphanow = translucent ? 200 : 255;
-        SYSTEMTIME t = At(12, 34, 56, 789);
-        RenderFrame(&t);
-        ASSERT_TRUE(frameready);
+        frame.width = width;
+        frame.height = height;
+        frame.centiseconds = centiseconds;
+        frame.translucent = translucent;
+        frame.alpha = translucent ? 200 : 255;
+        Render(At(12, 34, 56, 789));
+        ASSERT_TRUE(ready);
         DestroyBackBuffer();
     }
     void SetUp() override
     {
-        hwndmain = nullptr;
-        hledbrush = CreateSolidBrush(LED_COLOUR);
-        hbackledbrush = CreateSolidBrush(LED_SHADOW_COLOUR);
+        frame.ledBrush = CreateSolidBrush(LED_COLOUR);
+        frame.ledShadowBrush = CreateSolidBrush(LED_SHADOW_COLOUR);
     }
 };
 

@@ -15,7 +15,7 @@ protected:
 
     void BuildFrames(int w, int h)
     {
-        EndWindowlessFrames();
+        EndWindowlessFrames(&frame);
         width = w;
         height = h;
         Build(w, h);
@@ -60,18 +60,18 @@ protected:
         for (uint32_t i = 0, d = 1; i < 5; i++, d *= 10) {
             const uint32_t value = ((uint32_t)secondsLeft % (10 * d)) / d;
             const POINT shadow = layout.digitShadowOrigin[4 - i], face = layout.digitOrigin[4 - i];
-            SelectObject(hdcback, hbackledbrush);
+            SelectObject(hdcback, frame.ledShadowBrush);
             DrawDigit(shadow.x, shadow.y, layout.digitScale, value);
-            SelectObject(hdcback, hledbrush);
+            SelectObject(hdcback, frame.ledBrush);
             DrawDigit(face.x, face.y, layout.digitScale, value);
         }
-        if (milliseconds) {
+        if (frame.centiseconds) {
             for (uint32_t j = 0, d = 10; j < 2; j++, d *= 10) {
                 const uint32_t value = ((uint32_t)t.wMilliseconds % (10 * d)) / d;
                 const POINT shadow = layout.smallShadowOrigin[1 - j], face = layout.smallOrigin[1 - j];
-                SelectObject(hdcback, hbackledbrush);
+                SelectObject(hdcback, frame.ledShadowBrush);
                 DrawDigit(shadow.x, shadow.y, 0.5 * layout.digitScale, value);
-                SelectObject(hdcback, hledbrush);
+                SelectObject(hdcback, frame.ledBrush);
                 DrawDigit(face.x, face.y, 0.5 * layout.digitScale, value);
             }
         } else {
@@ -93,9 +93,9 @@ protected:
         DrawShiftJis(caption, text, DT_SINGLELINE | DT_VCENTER, CAPTION_TEXT);
         OffsetRect(&text, 1, 1);
         DrawShiftJis(caption, text, DT_SINGLELINE | DT_VCENTER, CAPTION_TEXT_HIGHLIGHT);
-        if (transparent) {
+        if (frame.translucent) {
             ApplyAlpha(&client, 255, 1);
-            ApplyAlpha(&panel, alphanow, 0);
+            ApplyAlpha(&panel, frame.alpha, 0);
         }
         GdiFlush();
     }
@@ -193,9 +193,9 @@ TEST_F(FramePixels, EveryFrameIsThePictureDrawnAfresh)
     for (const Step &step : steps) {
         if (step.width != width || step.height != height)
             BuildFrames(step.width, step.height);
-        milliseconds = step.centiseconds;
-        transparent = step.translucent;
-        alphanow = step.alpha;
+        frame.centiseconds = step.centiseconds;
+        frame.translucent = step.translucent;
+        frame.alpha = step.alpha;
         ExpectAsDrawnAfresh(step.time, "the frame");
         ExpectAsDrawnAfresh(step.time, "the same frame again");
     }

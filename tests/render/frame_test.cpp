@@ -44,14 +44,14 @@ TEST_F(FrameTest, DigitCallsAtNoonWithCentiseconds)
         EXPECT_EQ(c.y, want[i].y) << "call " << i;
         EXPECT_EQ(c.value, want[i].value) << "call " << i;
         EXPECT_EQ(c.scale, want[i].small ? 0.5 * layout.digitScale : layout.digitScale) << i;
-        EXPECT_EQ(c.brush, (HGDIOBJ)(i % 2 == 0 ? hbackledbrush : hledbrush)) << "call " << i;
+        EXPECT_EQ(c.brush, (HGDIOBJ)(i % 2 == 0 ? frame.ledShadowBrush : frame.ledBrush)) << "call " << i;
     }
 }
 
 TEST_F(FrameTest, LargeDigitsShowTheSecondsLeftWithLeadingZeros)
 {
     Build(298, 100);
-    milliseconds = false;
+    frame.centiseconds = false;
     struct Case {
         SYSTEMTIME time;
         uint32_t reading[5];  // left to right
@@ -76,7 +76,7 @@ TEST_F(FrameTest, LargeDigitsShowTheSecondsLeftWithLeadingZeros)
 TEST_F(FrameTest, OnTheDaysTheClocksChangeTheFrameShowsTheTimeReallyLeft)
 {
     Build(298, 100);
-    milliseconds = false;
+    frame.centiseconds = false;
     const TIME_ZONE_INFORMATION berlin = BerlinZone();
     struct Case {
         SYSTEMTIME utc;
@@ -99,11 +99,7 @@ TEST_F(FrameTest, OnTheDaysTheClocksChangeTheFrameShowsTheTimeReallyLeft)
         ASSERT_TRUE(SystemTimeToFileTime(&c.utc, &utc));
         DayPosition position;
         ASSERT_TRUE(LocateInDay(&clock, &utc, &position));
-        recorder.count = 0;
-        framecallrecorder = &recorder;
-        RenderFrame(&position);
-        framecallrecorder = nullptr;
-        GdiFlush();
+        Render(position);
         std::vector<DigitCall> calls = DigitCalls(recorder, -1);
         ASSERT_EQ(calls.size(), 10u);
         for (int i = 0; i < 5; i++)
@@ -138,7 +134,7 @@ TEST_F(FrameTest, CentisecondsCountUpWithTheClock)
 TEST_F(FrameTest, TextCallsWithoutCentiseconds)
 {
     Build(298, 100);
-    milliseconds = false;
+    frame.centiseconds = false;
     Render(At(12, 0, 0, 0));
     std::vector<const FrameCallRecord *> texts;
     for (int i = 0; i < recorder.count; i++)
@@ -162,7 +158,7 @@ TEST_F(FrameTest, TextCallsWithoutCentiseconds)
         EXPECT_EQ(texts[i]->textColour, want[i].colour) << "text " << i;
         EXPECT_EQ(texts[i]->font, (HGDIOBJ)want[i].font) << "text " << i;
     }
-    EXPECT_EQ(GetCurrentObject(hdcback, OBJ_BRUSH), (HGDIOBJ)hledbrush);
+    EXPECT_EQ(GetCurrentObject(hdcback, OBJ_BRUSH), (HGDIOBJ)frame.ledBrush);
     EXPECT_EQ(GetCurrentObject(hdcback, OBJ_FONT), (HGDIOBJ)hcaptionfont);
     EXPECT_EQ(GetCurrentObject(hdcback, OBJ_PEN), GetStockObject(NULL_PEN));
 }
@@ -184,7 +180,7 @@ TEST_F(FrameTest, BevelsBarAndCaptionPixels)
     for (int y = 0; y < 100; y++)
         for (int x = 0; x < 298; x++)
             ASSERT_EQ(Pixel(x, y) >> 24, 0u) << "opaque frames keep alpha 0";
-    EXPECT_TRUE(frameready);
+    EXPECT_TRUE(ready);
 }
 
 TEST_F(FrameTest, MidnightFillsTheWholeBarAndTheLastMinutesNone)
@@ -201,16 +197,29 @@ TEST_F(FrameTest, MidnightFillsTheWholeBarAndTheLastMinutesNone)
 TEST_F(FrameTest, TranslucentFramePremultipliesOnlyThePanel)
 {
     Build(298, 100);
-    transparent = true;
-    alphanow = 200;
-    frameready = false;
+    frame.translucent = true;
+    frame.alpha = 200;
+    ready = false;
     Render(At(12, 0, 0, 0));
-    EXPECT_TRUE(frameready);
+    EXPECT_TRUE(ready);
     EXPECT_EQ(Pixel(0, 0), 0xFF808080u) << "frame around the panel is opaque";
     EXPECT_EQ(Pixel(150, 5) >> 24, 0xFFu) << "caption strip is opaque";
     EXPECT_EQ(Pixel(1, 50), 0xC80C0C0Cu) << "panel band 0x10 premultiplied by 200";
     EXPECT_EQ(Pixel(295, 60), 0xC8969696u) << "0xC0 x 200 / 256";
     EXPECT_EQ(Pixel(2, 20), 0xC800C700u) << "bar green 255 x 200 / 256";
+}
+
+// A frame asked for after its buffer went draws nothing and is not ready:
+// the pixels it would write are gone with the buffer.
+TEST_F(FrameTest, WithoutABufferNoFrameIsDrawnOrReady)
+{
+    Build(298, 100);
+    Render(At(12, 0, 0, 0));
+    ASSERT_TRUE(ready);
+    DestroyBackBuffer();
+    Render(At(12, 0, 0, 10));
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(recorder.count, 0) << "no digit or text drawn";
 }
 
 TEST_F(FrameTest, DateCaptionIsDrawnAsRealGlyphs)

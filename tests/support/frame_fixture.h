@@ -9,15 +9,17 @@
 class FrameTest : public testing::Test {
 protected:
     FrameCallRecorder recorder{};
+    FrameInputs frame{};
+    bool ready = false;  // what the last frame returned
 
     void Build(int width, int height)
     {
-        ASSERT_TRUE(BeginWindowlessFrames(width, height, true, false, 255));
+        ASSERT_TRUE(BeginWindowlessFrames(width, height, true, false, 255, &frame));
     }
     void TearDown() override
     {
         framecallrecorder = nullptr;
-        EndWindowlessFrames();
+        EndWindowlessFrames(&frame);
     }
     static SYSTEMTIME At(int hour, int minute, int second, int ms, int year = 2026,
                          int month = 12, int day = 20)
@@ -32,11 +34,13 @@ protected:
         t.wMilliseconds = (WORD)ms;
         return t;
     }
-    void Render(const SYSTEMTIME &t)
+    void Render(const SYSTEMTIME &t) { Render(WallClockPosition(&t)); }
+    void Render(const DayPosition &position)
     {
         recorder.count = 0;
         framecallrecorder = &recorder;
-        RenderFrame(&t);
+        frame.position = position;
+        ready = RenderFrame(&frame);
         framecallrecorder = nullptr;
         GdiFlush();
     }

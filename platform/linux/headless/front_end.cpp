@@ -1,5 +1,6 @@
 // The headless front end: windows kept in memory, a clock that moves only
 // when told, and input that tests inject.
+#include "base/base.h"
 #include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/headless/headless.h"
 #include "platform/linux/headless/shell_ui.h"
@@ -60,23 +61,20 @@ static uint64_t Now()
 
 static void SystemTime(FILETIME *out)
 {
-    uint64_t t = (uint64_t)utcms * 10000;
-    out->dwLowDateTime = (DWORD)t;
-    out->dwHighDateTime = (DWORD)(t >> 32);
+    *out = FileTimeOf((uint64_t)utcms * TICKS_PER_MS);
 }
 
 // Local time minus UTC, in the process's zone, at a UTC instant.
 static int64_t OffsetMsAt(int64_t utc)
 {
-    uint64_t t = (uint64_t)utc * 10000;
-    FILETIME utcTime{(DWORD)t, (DWORD)(t >> 32)}, localTime;
+    const FILETIME utcTime = FileTimeOf((uint64_t)utc * TICKS_PER_MS);
+    FILETIME localTime;
     SYSTEMTIME utcFields, localFields;
     if (!FileTimeToSystemTime(&utcTime, &utcFields) ||
         !SystemTimeToTzSpecificLocalTime(nullptr, &utcFields, &localFields) ||
         !SystemTimeToFileTime(&localFields, &localTime))
         return 0;
-    return (int64_t)(((uint64_t)localTime.dwHighDateTime << 32 | localTime.dwLowDateTime) / 10000) -
-           utc;
+    return (int64_t)(TicksOf(localTime) / TICKS_PER_MS) - utc;
 }
 
 // The UTC instant a local time names: of two, the first; where the clocks skip
@@ -102,7 +100,7 @@ static int64_t MsOf(const SYSTEMTIME &time)
                 time.wMilliseconds);
         abort();
     }
-    return (int64_t)(((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) / 10000);
+    return (int64_t)(TicksOf(t) / TICKS_PER_MS);
 }
 
 static void ScreenSize(int *width, int *height)

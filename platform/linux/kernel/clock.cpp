@@ -1,9 +1,9 @@
 // The clocks: GetTickCount and the UTC clock read the front end's, which for
 // a real display (or none) are the system's (below) and for tests are
 // virtual; local time is UTC through the process's zone.
+#include "base/base.h"
 #include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/host.h"
-#include "platform/linux/kernel/file_time.h"
 
 #include <ctime>
 

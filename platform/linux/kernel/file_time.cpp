@@ -1,7 +1,7 @@
 // FILETIME and SYSTEMTIME: 100-nanosecond intervals since 1601-01-01 00:00 and
 // calendar fields of the proleptic Gregorian calendar, as Windows counts them.
+#include "base/base.h"
 #include "platform/linux/api/win32_kernel.h"
-#include "platform/linux/kernel/file_time.h"
 
 #include <cerrno>
 

@@ -1,7 +1,7 @@
 // UTC to local time, in the process's zone or in one described as Windows
 // describes zones: a bias and two yearly rules for the changes.
+#include "base/base.h"
 #include "platform/linux/api/win32_kernel.h"
-#include "platform/linux/kernel/file_time.h"
 #include "platform/linux/kernel/system_zone.h"
 
 #include <cerrno>

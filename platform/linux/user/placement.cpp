@@ -28,22 +28,6 @@ static void ClampWindowPos(WINDOWPOS *pos)
     pos->cy = Clamped(pos->cy, 0, MAX_SIZE);
 }
 
-LONG SaturatedSum(LONG a, LONG b)
-{
-    const int64_t sum = (int64_t)a + b;
-    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : (LONG)sum;
-}
-
-static int Width(const RECT &r)
-{
-    return r.right - r.left;
-}
-
-static int Height(const RECT &r)
-{
-    return r.bottom - r.top;
-}
-
 // Invalidates what a resize or a show uncovered, as the system does for a
 // window it draws itself (a layered window's picture is its own business).
 static void InvalidateUncovered(Window *window, const RECT &before, bool shown)
@@ -52,18 +36,18 @@ static void InvalidateUncovered(Window *window, const RECT &before, bool shown)
         return;
     const RECT &now = window->host.rect;
     UINT classStyle = window->windowClass->style;
-    bool whole = shown || ((classStyle & CS_HREDRAW) && Width(now) != Width(before)) ||
-                 ((classStyle & CS_VREDRAW) && Height(now) != Height(before));
+    bool whole = shown || ((classStyle & CS_HREDRAW) && RectWidth(now) != RectWidth(before)) ||
+                 ((classStyle & CS_VREDRAW) && RectHeight(now) != RectHeight(before));
     if (whole) {
         InvalidateClient(window, nullptr, true);
         return;
     }
-    if (Width(now) > Width(before)) {
-        RECT strip{Width(before), 0, Width(now), Height(now)};
+    if (RectWidth(now) > RectWidth(before)) {
+        RECT strip{RectWidth(before), 0, RectWidth(now), RectHeight(now)};
         InvalidateClient(window, &strip, true);
     }
-    if (Height(now) > Height(before)) {
-        RECT strip{0, Height(before), Width(now), Height(now)};
+    if (RectHeight(now) > RectHeight(before)) {
+        RECT strip{0, RectHeight(before), RectWidth(now), RectHeight(now)};
         InvalidateClient(window, &strip, true);
     }
 }
@@ -89,12 +73,13 @@ BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost)
         after.left = pos.x;
         after.top = pos.y;
     }
-    const LONG width = (flags & SWP_NOSIZE) ? Width(before) : pos.cx;
-    const LONG height = (flags & SWP_NOSIZE) ? Height(before) : pos.cy;
+    const LONG width = (flags & SWP_NOSIZE) ? RectWidth(before) : pos.cx;
+    const LONG height = (flags & SWP_NOSIZE) ? RectHeight(before) : pos.cy;
     after.right = SaturatedSum(after.left, width);
     after.bottom = SaturatedSum(after.top, height);
     const bool moved = after.left != before.left || after.top != before.top;
-    const bool sized = Width(after) != Width(before) || Height(after) != Height(before);
+    const bool sized =
+        RectWidth(after) != RectWidth(before) || RectHeight(after) != RectHeight(before);
     bool topmost = window->host.topmost;
     bool raise = false;
     if (!(flags & SWP_NOZORDER)) {
@@ -151,7 +136,7 @@ BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost)
 
     const RECT &now = window->host.rect;
     WINDOWPOS changed{hwnd, pos.hwndInsertAfter, (int)now.left, (int)now.top,
-                      Width(now), Height(now), flags};
+                      RectWidth(now), RectHeight(now), flags};
     if (!moved)
         changed.flags |= SWP_NOCLIENTMOVE;
     if (!sized)
@@ -212,10 +197,9 @@ BOOL ShowWindow(HWND hwnd, int show)
 
 BOOL ApplyShownRect(HWND hwnd, const RECT &r)
 {
-    return ApplyWindowPos(hwnd,
-                          WINDOWPOS{hwnd, nullptr, (int)r.left, (int)r.top, Width(r), Height(r),
-                                    SWP_NOZORDER | SWP_NOACTIVATE},
-                          true);
+    const WINDOWPOS pos{hwnd, nullptr, (int)r.left, (int)r.top,
+                        RectWidth(r), RectHeight(r), SWP_NOZORDER | SWP_NOACTIVATE};
+    return ApplyWindowPos(hwnd, pos, true);
 }
 
 void HostMovedOrResized(HWND hwnd, const RECT *screenRect)

@@ -3,6 +3,7 @@
 // message it sent, since a window procedure may destroy the window.
 #pragma once
 
+#include "base/base.h"
 #include "platform/linux/api/win32_user.h"
 #include "platform/linux/host.h"
 
@@ -75,8 +76,6 @@ void ResetWindowClasses();
 // Placement: applies a WINDOWPOS the way SetWindowPos does; fromHost says the
 // front end already shows it (the window manager moved or sized the window).
 BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost);
-// a + b, stopped at the ends of a LONG: the far edge of a window.
-LONG SaturatedSum(LONG a, LONG b);
 BOOL ShowWindowCommand(HWND hwnd, bool show, bool activate);
 // The window where the display shows it (screen coordinates), with the
 // messages of a move or size the window manager made.

@@ -1,4 +1,4 @@
-#include "app/assertion.h"
+#include "render/assertion.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,6 @@
-// Guards for resource creation and for branches that cannot occur: a failed
-// one reports the expression and the line and ends the process abnormally.
+// Guards for resource creation and for branches that cannot occur, in the
+// frame and the shell alike: a failed one reports the expression and the
+// line and ends the process abnormally.
 // Every report names the source file "daywane", the program itself.
 #pragma once
 
