@@ -213,6 +213,16 @@ static bool TakeInput(void *context, const MSG &msg)
     return false;
 }
 
+// A command from the shell (a click on the icon, an item chosen in a
+// notification area's menu) is a click outside the menu: it closes the menu
+// and goes no further. Its loop is woken to see it.
+static void CloseForOutsideCommand(void *context)
+{
+    MenuSession *s = (MenuSession *)context;
+    s->open = false;
+    PostMessageA(s->window, WM_NULL, 0, 0);
+}
+
 static bool SameItems(const std::vector<MenuItem> &a, const std::vector<MenuItem> &b)
 {
     if (a.size() != b.size())
@@ -311,7 +321,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     }
     session = &s;
     Show(&s);
-    RunModalLoop(ModalLoop{&s, TakeInput, StillOpen});
+    RunModalLoop(ModalLoop{&s, TakeInput, StillOpen, CloseForOutsideCommand});
     session = nullptr;
     CurrentHost()->grabKeyboard(nullptr);
     if (GetCapture() == s.window)
