@@ -25,7 +25,7 @@ struct BusConnection {
 // At most so many of a connection's messages are run in one turn of the
 // loop: the rest wait for the next, so that a peer that floods the bus
 // holds up the program's timers and paints for no longer than these take.
-static const int MESSAGES_PER_TURN = 32;
+static const int MESSAGES_PER_TURN = 16;
 
 static std::vector<BusConnection *> connections;
 // Null: the session's own bus; otherwise the address chosen, "" for none.

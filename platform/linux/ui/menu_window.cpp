@@ -213,16 +213,6 @@ static bool TakeInput(void *context, const MSG &msg)
     return false;
 }
 
-// A command from the shell (a click on the icon, an item chosen in a
-// notification area's menu) is a click outside the menu: it closes the menu
-// and goes no further. Its loop is woken to see it.
-static void CloseForOutsideCommand(void *context)
-{
-    MenuSession *s = (MenuSession *)context;
-    s->open = false;
-    PostMessageA(s->window, WM_NULL, 0, 0);
-}
-
 static bool SameItems(const std::vector<MenuItem> &a, const std::vector<MenuItem> &b)
 {
     if (a.size() != b.size())
@@ -321,7 +311,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     }
     session = &s;
     Show(&s);
-    RunModalLoop(ModalLoop{&s, TakeInput, StillOpen, CloseForOutsideCommand});
+    // A command from the shell comes from where the user cannot reach while
+    // the menu holds the pointer and the keys (a flood, say): it is dropped,
+    // and the menu stays as it is.
+    RunModalLoop(ModalLoop{&s, TakeInput, StillOpen, nullptr});
     session = nullptr;
     CurrentHost()->grabKeyboard(nullptr);
     if (GetCapture() == s.window)

@@ -3,8 +3,9 @@
 // that a notification area draws. They reach the program as the messages
 // its own input would post, but only in its own loop: one that comes while
 // a modal loop of the layer is open (a message box, a menu) is that loop's
-// (GiveOutsideCommandToModalLoop), so that however many come, and however
-// fast, none opens a modal loop inside another.
+// (GiveOutsideCommandToModalLoop: a box comes forward, a menu ignores it),
+// so that however many come, and however fast, none opens a modal loop
+// inside another.
 #pragma once
 
 #include "platform/linux/api/win32_user.h"
