@@ -111,18 +111,30 @@ inline sd_bus *OpenTestBus(const std::string &address)
 // until something comes on any of them, for 10 ms at most.
 inline std::vector<sd_bus *> testbuses;
 
-inline void ServeOnce()
+inline void RunTestBuses()
 {
     for (sd_bus *bus : testbuses)
         while (sd_bus_process(bus, nullptr) > 0) {
         }
-    HeadlessPumpFor(0);
+}
+
+// Sleeps until something comes on the test's connections or the layer's,
+// for ms at most.
+inline void AwaitBuses(int ms)
+{
     std::vector<pollfd> fds;
-    int64_t timeout = 10;
+    int64_t timeout = ms;
     CoreDescriptors(&fds, &timeout);
     for (sd_bus *bus : testbuses)
         fds.push_back(pollfd{sd_bus_get_fd(bus), (short)sd_bus_get_events(bus), 0});
-    poll(fds.data(), fds.size(), timeout < 0 || timeout > 10 ? 10 : (int)timeout);
+    poll(fds.data(), fds.size(), timeout < 0 || timeout > ms ? ms : (int)timeout);
+}
+
+inline void ServeOnce()
+{
+    RunTestBuses();
+    HeadlessPumpFor(0);
+    AwaitBuses(10);
 }
 
 // False when done() is still false after five seconds of real time.

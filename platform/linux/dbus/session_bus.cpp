@@ -22,6 +22,11 @@ struct BusConnection {
     bool closing;  // closed while running
 };
 
+// At most so many of a connection's messages are run in one turn of the
+// loop: the rest wait for the next, so that a peer that floods the bus
+// holds up the program's timers and paints for no longer than these take.
+static const int MESSAGES_PER_TURN = 16;
+
 static std::vector<BusConnection *> connections;
 // Null: the session's own bus; otherwise the address chosen, "" for none.
 static std::optional<std::string> chosen;
@@ -154,9 +159,10 @@ static bool Ready(const BusConnection *c, const pollfd *fds, size_t count, uint6
 static void Run(BusConnection *c, uint64_t now)
 {
     c->running = true;
-    int r;
-    while ((r = sd_bus_process(c->bus, nullptr)) > 0 && !c->closing) {
-    }
+    int r = 0;
+    for (int run = 0; run < MESSAGES_PER_TURN && !c->closing; run++)
+        if ((r = sd_bus_process(c->bus, nullptr)) <= 0)
+            break;
     if (r < 0 && !c->closing) {
         if (c->client.lost)
             c->client.lost(c->client.context);

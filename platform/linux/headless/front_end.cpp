@@ -6,6 +6,7 @@
 #include "platform/linux/headless/shell_ui.h"
 #include "platform/linux/host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -43,6 +44,8 @@ static bool stepdue;     // nextstep holds the time the next step comes
 static uint64_t nextstep;
 static uint64_t idlewaited;
 static const uint64_t MAX_IDLE_WAIT_MS = 60000;
+// On the real clock, the longest a wait sleeps before its caller looks again.
+static const int REAL_WAIT_MS = 100;
 
 // A window manager that leaves placements undone (HeadlessIgnorePlacements),
 // and the drags handed to it.
@@ -54,8 +57,24 @@ static HeadlessManagerDrag managerdrag;
 static bool displaylost;
 static bool lossdelivered;
 
+// The clock follows the system's (HeadlessFollowRealTime) from lastreal on.
+static bool realtime;
+static uint64_t lastreal;
+
+static void AdvanceClock(uint64_t ms);
+
+static void FollowRealClock()
+{
+    if (!realtime)
+        return;
+    const uint64_t now = SystemMonotonicMs();
+    AdvanceClock(now - lastreal);
+    lastreal = now;
+}
+
 static uint64_t Now()
 {
+    FollowRealClock();
     return ticks;
 }
 
@@ -200,6 +219,10 @@ static void RecordPresentation(HostWindow *window, const RECT *area)
     if (displaylost)
         return;
     HeadlessPicture &picture = Find(window->hwnd)->picture;
+    const uint64_t now = Now();
+    if (picture.presentations > 0 && now - picture.presentedAt > picture.longestGap)
+        picture.longestGap = now - picture.presentedAt;
+    picture.presentedAt = now;
     picture.width = window->width;
     picture.height = window->height;
     picture.pixels.assign(window->pixels, window->pixels + (size_t)window->width * window->height);
@@ -300,6 +323,12 @@ static void Wait(int64_t timeoutMs)
         return;
     if (timeoutMs == 0)
         return;
+    if (realtime) {
+        // Time passes as it does: the bus is what may come meanwhile.
+        ServeCore(timeoutMs < 0 || timeoutMs > REAL_WAIT_MS ? REAL_WAIT_MS : (int)timeoutMs);
+        FollowRealClock();
+        return;
+    }
     if (!script.empty()) {
         WaitForStep(timeoutMs);
         return;
@@ -363,6 +392,7 @@ void HeadlessReset()
     ResetHeadlessShell();
     ChooseSessionBus("");
     records.clear();
+    realtime = false;
     ticks = 0;
     utcms = UtcFromLocal(MsOf(SYSTEMTIME{2000, 1, 6, 1, 0, 0, 0, 0}));
     cursorshape = 0;
@@ -414,6 +444,18 @@ void HeadlessAdvance(uint64_t ms)
     AdvanceClock(ms);
 }
 
+void HeadlessFollowRealTime()
+{
+    FollowRealClock();
+    realtime = true;
+    lastreal = SystemMonotonicMs();
+    // Gaps are measured on the real clock only, from now.
+    for (auto &record : records) {
+        record.second.picture.longestGap = 0;
+        record.second.picture.presentedAt = ticks;
+    }
+}
+
 bool HeadlessPumpUntil(uint64_t until, int *quitCode)
 {
     unsigned dispatched = 0;
@@ -421,7 +463,7 @@ bool HeadlessPumpUntil(uint64_t until, int *quitCode)
     for (;;) {
         MSG msg;
         // A handler may let time pass; past `until` the pump stops.
-        while (ticks <= until && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (Now() <= until && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 if (quitCode)
                     *quitCode = (int)msg.wParam;
@@ -443,12 +485,18 @@ bool HeadlessPumpUntil(uint64_t until, int *quitCode)
             due = check;
             timed = true;
         }
+        if (Now() >= until)
+            return false;
+        if (realtime) {
+            const uint64_t next = timed && due < until ? due : until;
+            if (next > ticks)
+                ServeCore((int)std::min<uint64_t>(next - ticks, REAL_WAIT_MS));
+            continue;
+        }
         if (timed && due <= until && due > ticks) {
             AdvanceClock(due - ticks);
             continue;
         }
-        if (ticks >= until)
-            return false;
         AdvanceClock(until - ticks);
     }
 }

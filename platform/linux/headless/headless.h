@@ -44,6 +44,13 @@ void HeadlessSetSystemTime(const SYSTEMTIME &time);  // UTC
 // Lets time pass without running the queue, as a slow handler or a late
 // message loop would.
 void HeadlessAdvance(uint64_t ms);
+// From now until HeadlessReset the clock follows the system's monotonic one
+// from where it is, and waits really wait (for the session bus, say), so the
+// program keeps its real pace: for what comes from outside in real time.
+// Every window's longest gap between presentations is measured from now,
+// and again from a later call. Input queued for modal loops
+// (HeadlessQueueInput) is for the virtual clock only.
+void HeadlessFollowRealTime();
 // Dispatches messages (through TranslateMessage) until the clock reaches
 // `until`, jumping at once to each timer's due time. Stops at WM_QUIT and
 // returns true then, with its exit code.
@@ -106,6 +113,9 @@ struct HeadlessPicture {
     std::vector<uint32_t> pixels;
     unsigned presentations = 0;
     RECT lastArea{};  // client area the last presentation changed
+    uint64_t presentedAt = 0;  // the clock at the last presentation
+    uint64_t longestGap = 0;   // the longest time on the clock between two, or
+                               // since HeadlessFollowRealTime
     uint32_t At(int x, int y) const { return pixels[(size_t)y * width + x]; }
 };
 HeadlessPicture HeadlessPresented(HWND hwnd);

@@ -8,6 +8,7 @@
 #include "platform/linux/ui/menu.h"
 #include "platform/linux/ui/menu_window.h"
 #include "platform/linux/ui/tray_icon.h"
+#include "platform/linux/user/shell_commands.h"
 
 #include <systemd/sd-bus.h>
 
@@ -334,14 +335,17 @@ static int OnGetProperty(sd_bus_message *m, void *userdata, sd_bus_error *error)
 }
 
 // What the layer's own menu does for a click on the item: an enabled item
-// posts its command once the menu has gone.
+// posts its command once the menu has gone. The command is the shell's: a
+// message box or menu of the layer's that is open takes it instead.
 static bool Clicked(DbusMenu *d, int32_t node, const char *event)
 {
     const std::vector<MenuItem> &items = ItemsOf(d->menu);
     if (!Exists(items, node))
         return false;
-    if (node > 0 && strcmp(event, "clicked") == 0 && IsItemEnabled(items[node - 1]))
-        PostMessageA(d->owner, WM_COMMAND, MAKEWPARAM(items[node - 1].id, 0), 0);
+    if (node > 0 && strcmp(event, "clicked") == 0 && IsItemEnabled(items[node - 1])) {
+        const ShellMessage command{d->owner, WM_COMMAND, MAKEWPARAM(items[node - 1].id, 0), 0};
+        QueueShellCommand(&command, 1, nullptr);
+    }
     return true;
 }
 

@@ -311,7 +311,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     }
     session = &s;
     Show(&s);
-    RunModalLoop(ModalLoop{&s, TakeInput, StillOpen});
+    // A command from the shell comes from where the user cannot reach while
+    // the menu holds the pointer and the keys (a flood, say): it is dropped,
+    // and the menu stays as it is.
+    RunModalLoop(ModalLoop{&s, TakeInput, StillOpen, nullptr});
     session = nullptr;
     CurrentHost()->grabKeyboard(nullptr);
     if (GetCapture() == s.window)

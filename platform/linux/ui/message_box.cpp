@@ -137,6 +137,14 @@ static bool TakeInput(void *context, const MSG &msg)
     return msg.hwnd == s->owner;
 }
 
+// A command from the shell while the box is open (About again, a click on
+// the icon): the box comes forward, as for a click on its disabled owner,
+// and nothing opens inside it.
+static void ComeForward(void *context)
+{
+    BringWindowToTop(((MessageBoxSession *)context)->window);
+}
+
 static bool StillOpen(void *context)
 {
     MessageBoxSession *s = (MessageBoxSession *)context;
@@ -221,7 +229,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     const HWND wasActive = ActiveWindow();
     sessions.push_back(&s);
     if (Open(&s))
-        RunModalLoop(ModalLoop{&s, TakeInput, StillOpen});
+        RunModalLoop(ModalLoop{&s, TakeInput, StillOpen, ComeForward});
     sessions.erase(std::find(sessions.begin(), sessions.end(), &s));
     if (s.window && GetCapture() == s.window)
         ReleaseCapture();

@@ -9,6 +9,7 @@
 #include "platform/linux/ui/menu_window.h"
 #include "platform/linux/ui/status_item.h"
 #include "platform/linux/ui/tray_icon.h"
+#include "platform/linux/user/shell_commands.h"
 #include "platform/linux/user/window_object.h"
 
 #include <cstdlib>
@@ -169,16 +170,17 @@ void ShowTrayIconOnFrontEnd(HWND owner, UINT id, bool shown)
 }
 
 // A notification area on the bus reports a whole click: it pairs with no
-// press before it.
+// press before it, and it is the shell's command, which an open message box
+// or menu of the layer's takes.
 void TrayIconClicked(HWND owner, UINT id, UINT down, UINT up, POINT screen)
 {
     TrayIcon *icon = Find(owner, id);
     if (!icon || !icon->notifies)
         return;
     icon->lastPress = 0;
-    SetReportedCursorPos(screen);
-    PostMessageA(owner, icon->callback, id, (LPARAM)down);
-    PostMessageA(owner, icon->callback, id, (LPARAM)up);
+    const ShellMessage click[] = {{owner, icon->callback, id, (LPARAM)down},
+                                  {owner, icon->callback, id, (LPARAM)up}};
+    QueueShellCommand(click, 2, &screen);
 }
 
 struct Probe {

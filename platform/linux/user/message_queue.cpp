@@ -1,8 +1,11 @@
 // The thread's message queue. Retrieval follows the order Windows documents:
 // posted messages, the quit request, input, WM_PAINT for a window with
 // something to paint, then due timers. Only posted messages are stored; the
-// rest are made when they are asked for, so none of them piles up.
+// rest are made when they are asked for, so none of them piles up. The
+// shell's commands, which Windows posts, come last here: a peer that floods
+// the session bus with them never holds up a timer.
 #include "platform/linux/kernel/profile_unit.h"
+#include "platform/linux/user/shell_commands.h"
 #include "platform/linux/user/window_object.h"
 
 #include <deque>
@@ -93,7 +96,7 @@ static bool Retrieve(HWND filter, UINT first, UINT last, bool remove, MSG *out)
         out->pt = LastPointerPosition();
         return true;
     }
-    return false;
+    return TakeShellCommand(filter, first, last, remove, out);
 }
 
 static bool ValidFilter(HWND filter)
@@ -217,12 +220,14 @@ void DropQueuedMessages(HWND hwnd)
         else
             ++it;
     }
+    DropShellCommands(hwnd);
     DropInput(hwnd);
 }
 
 void ResetMessageQueue()
 {
     posted.clear();
+    ResetShellCommands();
     quitpending = false;
     quitcode = 0;
 }

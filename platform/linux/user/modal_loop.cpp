@@ -3,14 +3,23 @@
 #include "platform/linux/user/modal_loop.h"
 #include "platform/linux/user/window_object.h"
 
+#include <vector>
+
 static const UINT WM_SYSDEADCHAR_ = 0x0107;
 static const UINT WM_NCMBUTTONDBLCLK_ = 0x00A9;
 
-static int depth;
+// Innermost last.
+static std::vector<const ModalLoop *> loops;
 
 int ModalLoopDepth()
 {
-    return depth;
+    return (int)loops.size();
+}
+
+void GiveOutsideCommandToModalLoop()
+{
+    if (!loops.empty() && loops.back()->outsideCommand)
+        loops.back()->outsideCommand(loops.back()->context);
 }
 
 bool IsKeyboardMessage(UINT message)
@@ -26,7 +35,7 @@ bool IsMouseMessage(UINT message)
 
 bool RunModalLoop(const ModalLoop &loop)
 {
-    depth++;
+    loops.push_back(&loop);
     bool quit = false;
     MSG msg;
     while (loop.stillOpen(loop.context)) {
@@ -43,6 +52,6 @@ bool RunModalLoop(const ModalLoop &loop)
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    depth--;
+    loops.pop_back();
     return !quit;
 }

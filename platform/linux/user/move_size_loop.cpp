@@ -262,7 +262,7 @@ LRESULT RunMoveSizeLoop(HWND hwnd, WPARAM command)
         drag.awaitingHold = true;
         holdTimer = SetTimer(nullptr, 0, HELD_BEFORE_HANDING_OVER_MS, ButtonHeld);
     }
-    RunModalLoop(ModalLoop{&drag, TakeInput, StillDragging});
+    RunModalLoop(ModalLoop{&drag, TakeInput, StillDragging, nullptr});
     if (holdTimer)
         KillTimer(nullptr, holdTimer);
     current = nullptr;
