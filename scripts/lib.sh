@@ -327,6 +327,22 @@ stop_status_host() {
     HOST_PID=
 }
 
+# The stage of the tests of the icon on the bus beside an XEmbed tray: the
+# private display, openbox, the tray TRAY (start_x_tray; no client of the
+# bus, which a test may kill), the private bus and status-host on it.
+start_tray_stage() {
+    start_private_display && start_window_manager && start_x_tray "$1" && start_private_bus &&
+        start_status_host
+}
+
+stop_tray_stage() {
+    stop_status_host
+    stop_x_tray
+    stop_private_bus
+    stop_window_manager
+    stop_private_display
+}
+
 # Asks status-host; its answer, less the "ok ", is in reply, the whole line
 # in line. Status 1 when it answered anything else, 2 when it did not answer.
 status_host_ask() {

@@ -13,17 +13,11 @@ source "$(dirname "$0")/../../scripts/lib.sh"
 tray_name=${1:-trayer}
 work=$(mktemp -d)
 gadget= HOST_PID=
-trap 'kill $gadget 2>/dev/null; stop_status_host; stop_x_tray; stop_private_bus; stop_window_manager
-    stop_private_display; rm -rf "$work"' EXIT
+trap 'kill $gadget 2>/dev/null; stop_tray_stage; rm -rf "$work"' EXIT
 fail() { echo "tray_bus_restart_x11[$tray_name]: $*" >&2; exit 1; }
 say() { echo "tray_bus_restart_x11[$tray_name]: $*"; }
 
-start_private_display || exit 1
-start_window_manager || exit 1
-# The tray is no client of the bus that is killed.
-start_x_tray "$tray_name" || exit 1
-start_private_bus || exit 1
-start_status_host || fail "status-host did not start"
+start_tray_stage "$tray_name" || fail "the display, openbox, $tray_name, the bus or status-host did not start"
 ask() { status_host_ask "$@" || fail "'$*': $line"; }
 
 registered() {

@@ -26,17 +26,12 @@ wait_for_icon() {
 
 
 start_tray() {
-    case $1 in
-    trayer) trayer --edge bottom --align right --widthtype request --height 24 \
-        --SetDockType true >/dev/null 2>&1 & ;;
-    tint2) tint2 >/dev/null 2>&1 & ;;
-    esac
-    tray=$!
+    start_x_tray "$1"
+    tray=$TRAY_PID
 }
 
 stop_tray() {
-    kill "$tray" 2>/dev/null
-    wait "$tray" 2>/dev/null
+    stop_x_tray
     tray=
     for _ in $(seq 30); do
         [ -z "$(find_window icon)" ] && return 0
