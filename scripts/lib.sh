@@ -187,6 +187,22 @@ start_window_manager() {
     return 1
 }
 
+# bspwm, a tiling window manager, for tests that want another kind than
+# openbox: it names its check window on the root once it takes windows.
+start_bspwm() {
+    local tries
+    # No configuration of the user's: the window manager as it comes.
+    HOME=/nonexistent XDG_CONFIG_HOME=/nonexistent bspwm >/dev/null 2>&1 &
+    WM_PID=$!
+    for tries in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "bspwm did not start" >&2
+    return 1
+}
+
 stop_window_manager() {
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
     WM_PID=
@@ -328,11 +344,18 @@ stop_status_host() {
 }
 
 # The stage of the tests of the icon on the bus beside an XEmbed tray: the
-# private display, openbox, the tray TRAY (start_x_tray; no client of the
-# bus, which a test may kill), the private bus and status-host on it.
+# private display, the window manager WM (openbox or bspwm), the tray TRAY
+# (start_x_tray; no client of the bus, which a test may kill), the private
+# bus and status-host on it.
+#   start_tray_stage TRAY WM
 start_tray_stage() {
-    start_private_display && start_window_manager && start_x_tray "$1" && start_private_bus &&
-        start_status_host
+    local wm=start_window_manager
+    case $2 in
+    openbox) ;;
+    bspwm) wm=start_bspwm ;;
+    *) echo "start_tray_stage: openbox or bspwm" >&2; return 1 ;;
+    esac
+    start_private_display && "$wm" && start_x_tray "$1" && start_private_bus && start_status_host
 }
 
 stop_tray_stage() {

@@ -1,23 +1,24 @@
 #!/bin/bash
 # A watcher that answers the registration late, with the real gadget on X
-# (openbox, and trayer or tint2 as an XEmbed tray) and status-host as the
-# watcher on a private bus, holding the registration unanswered: the icon
-# is shown nowhere while the watcher has its chance, docks in the XEmbed
-# tray meanwhile, and leaves it once the watcher answers; it is then the
-# watcher's item alone, and its Activate opens the gadget's menu. The
+# (openbox or bspwm, and trayer or tint2 as an XEmbed tray) and status-host
+# as the watcher on a private bus, holding the registration unanswered: the
+# icon is shown nowhere while the watcher has its chance, docks in the
+# XEmbed tray meanwhile, and leaves it once the watcher answers; it is then
+# the watcher's item alone, and its Activate opens the gadget's menu. The
 # watcher goes (the icon docks) and another comes that is slow as well:
 # the same again. Close from the exported menu ends the gadget.
-#   tray_answer_late_x11.sh [trayer|tint2]
+#   tray_answer_late_x11.sh [trayer|tint2] [openbox|bspwm]
 set -u
 source "$(dirname "$0")/../../scripts/lib.sh"
-tray_name=${1:-trayer}
+tray_name=${1:-trayer} wm=${2:-openbox}
 work=$(mktemp -d)
 gadget= HOST_PID=
 trap 'kill $gadget 2>/dev/null; stop_tray_stage; rm -rf "$work"' EXIT
-fail() { echo "tray_answer_late_x11[$tray_name]: $*" >&2; exit 1; }
-say() { echo "tray_answer_late_x11[$tray_name]: $*"; }
+fail() { echo "tray_answer_late_x11[$tray_name, $wm]: $*" >&2; exit 1; }
+say() { echo "tray_answer_late_x11[$tray_name, $wm]: $*"; }
 
-start_tray_stage "$tray_name" || fail "the display, openbox, $tray_name, the bus or status-host did not start"
+start_tray_stage "$tray_name" "$wm" ||
+    fail "the display, $wm, $tray_name, the bus or status-host did not start"
 ask() { status_host_ask "$@" || fail "'$*': $line"; }
 
 # The watcher slow to answer: the icon waits for it, then docks meanwhile,

@@ -1,23 +1,24 @@
 #!/bin/bash
 # A session bus killed and started again at the same address, with the real
-# gadget on X (openbox, and trayer or tint2 as an XEmbed tray) and
+# gadget on X (openbox or bspwm, and trayer or tint2 as an XEmbed tray) and
 # status-host as the watcher on the private bus: the icon, an item on the
 # bus, docks in the XEmbed tray once the bus dies, and is an item on the new
 # bus again within seconds, under the same name and with its menu, out of
 # the XEmbed tray; so again after a bus that stays away for a few seconds.
 # Close from the exported menu then ends the gadget, which said nothing of
 # the bus's going.
-#   tray_bus_restart_x11.sh [trayer|tint2]
+#   tray_bus_restart_x11.sh [trayer|tint2] [openbox|bspwm]
 set -u
 source "$(dirname "$0")/../../scripts/lib.sh"
-tray_name=${1:-trayer}
+tray_name=${1:-trayer} wm=${2:-openbox}
 work=$(mktemp -d)
 gadget= HOST_PID=
 trap 'kill $gadget 2>/dev/null; stop_tray_stage; rm -rf "$work"' EXIT
-fail() { echo "tray_bus_restart_x11[$tray_name]: $*" >&2; exit 1; }
-say() { echo "tray_bus_restart_x11[$tray_name]: $*"; }
+fail() { echo "tray_bus_restart_x11[$tray_name, $wm]: $*" >&2; exit 1; }
+say() { echo "tray_bus_restart_x11[$tray_name, $wm]: $*"; }
 
-start_tray_stage "$tray_name" || fail "the display, openbox, $tray_name, the bus or status-host did not start"
+start_tray_stage "$tray_name" "$wm" ||
+    fail "the display, $wm, $tray_name, the bus or status-host did not start"
 ask() { status_host_ask "$@" || fail "'$*': $line"; }
 
 registered() {

@@ -28,12 +28,13 @@ static const char WATCHER_PATH[] = "/StatusNotifierWatcher";
 static const char ITEM_PATH[] = "/StatusNotifierItem";
 static const char ITEM_INTERFACE[] = "org.kde.StatusNotifierItem";
 // How long an icon may go unshown while the bus has not said whether there
-// is a watcher, and while the watcher has not answered the registration;
-// then the front end shows it meanwhile. The answer counts however late it
-// comes: the call itself waits as long as the watcher lives.
+// is a watcher, and while the watcher has not answered the registration
+// (some read the item first); then the front end shows it meanwhile. The
+// registration's answer counts however late it comes: the call waits as
+// long as the watcher lives.
 static const uint64_t ANSWER_WAIT_MS = 2000;
 static const uint64_t REGISTRATION_WAIT_MS = 5000;
-static const uint64_t NO_CALL_TIMEOUT = UINT64_MAX;
+static const uint64_t NO_CALL_TIMEOUT = UINT64_MAX;  // sd-bus's "none"
 // The pause before the first try to open a lost connection again, doubled
 // after each try that the bus does not answer, up to the longest.
 static const uint64_t REOPEN_FIRST_MS = 250;
@@ -48,7 +49,7 @@ struct StatusItem {
     const HostTrayIcon *icon;
     BusConnection *connection;  // null once closed
     DbusMenu *menu;
-    sd_bus_slot *registering;   // the registration asked last, until answered: only its answer counts
+    sd_bus_slot *registering;   // the last registration asked, unanswered: only its answer counts
     std::string name;
     bool answered;  // the bus said whether a watcher is there
     bool stopped;   // the icon is gone; the item waits for its connection to close
