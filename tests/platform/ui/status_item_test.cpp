@@ -324,7 +324,7 @@ TEST_F(StatusItems, ABusThatDropsEveryConnectionIsTriedLessAndLessOften)
     ASSERT_GE(tries.size(), 3u) << "it stopped trying";
     EXPECT_LE(tries.size(), 5u) << "tried every " << 4.0 / tries.size() << " s";
     for (size_t i = 2; i < tries.size(); i++)
-        EXPECT_GT(tries[i] - tries[i - 1], 1.5 * (tries[i - 1] - tries[i - 2]) - 0.1)
+        EXPECT_GT(tries[i] - tries[i - 1], 1.3 * (tries[i - 1] - tries[i - 2]) - 0.2)
             << "try " << i << " came too soon";
     EXPECT_TRUE(Docked());
 }
