@@ -26,12 +26,17 @@ wait_for_icon() {
 
 
 start_tray() {
-    start_x_tray "$1"
-    tray=$TRAY_PID
+    case $1 in
+    trayer) trayer --edge bottom --align right --widthtype request --height 24 \
+        --SetDockType true >/dev/null 2>&1 & ;;
+    tint2) tint2 >/dev/null 2>&1 & ;;
+    esac
+    tray=$!
 }
 
 stop_tray() {
-    stop_x_tray
+    kill "$tray" 2>/dev/null
+    wait "$tray" 2>/dev/null
     tray=
     for _ in $(seq 30); do
         [ -z "$(find_window icon)" ] && return 0

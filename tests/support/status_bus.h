@@ -121,18 +121,13 @@ inline sd_bus *OpenTestBus(const std::string &address)
 // virtual time (PeekMessage serves the layer's connections), then sleeps
 // until something comes on any of them, for 10 ms at most.
 inline std::vector<sd_bus *> testbuses;
-// The longest the layer's loop took for one turn since it was last reset:
-// what it does for the bus must never hold its picture up.
-inline std::chrono::steady_clock::duration longestlayerturn;
 
 inline void ServeOnce()
 {
     for (sd_bus *bus : testbuses)
         while (sd_bus_process(bus, nullptr) > 0) {
         }
-    const auto turn = std::chrono::steady_clock::now();
     HeadlessPumpFor(0);
-    longestlayerturn = std::max(longestlayerturn, std::chrono::steady_clock::now() - turn);
     std::vector<pollfd> fds;
     int64_t timeout = 10;
     CoreDescriptors(&fds, &timeout);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -248,6 +249,23 @@ TEST_F(StatusItems, ARegistrationAnsweredLateSaysWhereTheIconStays)
 // that restarts it, a daemon that died): the item joins the new bus under
 // its name and registers again, trying while no bus answers, and the
 // layer's loop never waits for it meanwhile.
+// Serves as ServeUntil does, noting the longest turn (a turn waits 10 ms at
+// most for the buses): what the layer does for the bus must never hold its
+// loop up.
+bool ServeTimedUntil(const std::function<bool()> &done, int ms,
+                     std::chrono::steady_clock::duration *longest)
+{
+    auto last = std::chrono::steady_clock::now();
+    return ServeUntil(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            *longest = std::max(*longest, now - last);
+            last = now;
+            return done();
+        },
+        ms);
+}
+
 TEST_F(StatusItems, ABusStartedAgainAtTheSameAddressGetsTheItemAgain)
 {
     struct Case {
@@ -268,17 +286,18 @@ TEST_F(StatusItems, ABusStartedAgainAtTheSameAddressGetsTheItemAgain)
         watcher.Stop();
         host.Stop();
         watcher.registered.clear();
-        longestlayerturn = {};
-        ServeFor(c.awayMs);
+        std::chrono::steady_clock::duration longest{};
+        const auto never = [] { return false; };
+        ServeTimedUntil(never, c.awayMs, &longest);
         ASSERT_TRUE(bus.Start()) << c.how;
         if (c.frozenMs) {
             ASSERT_EQ(kill(bus.daemon, SIGSTOP), 0);
-            ServeFor(c.frozenMs);
+            ServeTimedUntil(never, c.frozenMs, &longest);
             ASSERT_EQ(kill(bus.daemon, SIGCONT), 0);
         }
         watcher.Start(bus.address);
         host.Start(bus.address);
-        ASSERT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; }, 8000))
+        ASSERT_TRUE(ServeTimedUntil([&] { return watcher.registered.size() == 1; }, 8000, &longest))
             << c.how << ": not registered on the new bus";
         EXPECT_EQ(watcher.registered[0].service, service) << c.how;
         EXPECT_TRUE(ServeUntil([&] { return !InFrontEndTray(); })) << c.how;
@@ -287,7 +306,7 @@ TEST_F(StatusItems, ABusStartedAgainAtTheSameAddressGetsTheItemAgain)
         Call(&menu, host.bus, service, "/MenuBar", "org.freedesktop.DBus.Properties", "Get",
              [](sd_bus_message *m) { return sd_bus_message_append(m, "ss", DBUSMENU, "Version"); });
         EXPECT_TRUE(menu.Ok()) << c.how << ": the menu is not served again: " << menu.error;
-        EXPECT_LT(longestlayerturn, std::chrono::milliseconds(250))
+        EXPECT_LT(longest, std::chrono::milliseconds(250))
             << c.how << ": the loop waited for the bus";
     }
 }
