@@ -134,8 +134,16 @@ start_private_bus() {
 <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
 <allow own="*"/></policy></busconfig>
 CONF
+    run_private_bus || return 1
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$BUS_DIR/bus"
+}
+
+# The daemon of start_private_bus; run again after kill_private_bus, it
+# listens at the same address, as a session bus that is restarted.
+run_private_bus() {
+    : >"$BUS_DIR/address"
     dbus-daemon --config-file="$BUS_DIR/bus.conf" --nofork --print-address=3 \
-        3>"$BUS_DIR/address" 2>"$BUS_DIR/bus.log" &
+        3>"$BUS_DIR/address" 2>>"$BUS_DIR/bus.log" &
     BUS_PID=$!
     local tries
     for tries in $(seq 50); do
@@ -143,7 +151,13 @@ CONF
         sleep 0.1
     done
     [ -s "$BUS_DIR/address" ] || { echo "dbus-daemon did not start" >&2; return 1; }
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$BUS_DIR/bus"
+}
+
+# As a daemon that dies: every connection breaks, and its socket is left
+# behind, refusing new ones.
+kill_private_bus() {
+    [ -n "$BUS_PID" ] && kill -KILL "$BUS_PID" 2>/dev/null && wait "$BUS_PID" 2>/dev/null
+    BUS_PID=
 }
 
 stop_private_bus() {
@@ -172,6 +186,22 @@ start_window_manager() {
     done
     rm -f "$ready"
     echo "openbox did not start" >&2
+    return 1
+}
+
+# bspwm, a tiling window manager, for tests that want another kind than
+# openbox: it names its check window on the root once it takes windows.
+start_bspwm() {
+    local tries
+    # No configuration of the user's: the window manager as it comes.
+    HOME=/nonexistent XDG_CONFIG_HOME=/nonexistent bspwm >/dev/null 2>&1 &
+    WM_PID=$!
+    for tries in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "bspwm did not start" >&2
     return 1
 }
 
@@ -272,6 +302,35 @@ find_window() {
     done
 }
 
+# An XEmbed tray on the private display, trayer or tint2, as TRAY_PID; it
+# holds the icon once it owns the tray's selection.
+TRAY_PID=
+start_x_tray() {
+    case $1 in
+    trayer) trayer --edge bottom --align right --widthtype request --height 24 \
+        --SetDockType true >/dev/null 2>&1 & ;;
+    tint2) tint2 >/dev/null 2>&1 & ;;
+    *) echo "start_x_tray: trayer or tint2" >&2; return 1 ;;
+    esac
+    TRAY_PID=$!
+}
+
+stop_x_tray() {
+    [ -n "$TRAY_PID" ] && kill "$TRAY_PID" 2>/dev/null && wait "$TRAY_PID" 2>/dev/null
+    TRAY_PID=
+}
+
+# Waits up to TENTHS tenths of a second for the gadget's XEmbed icon to be
+# shown (yes) or not (no).
+await_icon() {
+    for _ in $(seq "$2"); do
+        if [ -n "$(find_window icon)" ]; then [ "$1" = yes ] && return 0
+        else [ "$1" = no ] && return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
 # status-host (build/tools/status-host), a notification area's client of the
 # tests' own on the session bus the caller chose, as the coprocess HOST
 # (HOST_PID); fails when it does not say it is ready.
@@ -279,6 +338,34 @@ start_status_host() {
     coproc HOST { exec "$ROOT/build/tools/status-host"; }
     HOST_PID=$HOST_PID
     read -r -t 10 line <&"${HOST[0]}" && [ "$line" = ready ]
+}
+
+stop_status_host() {
+    [ -n "${HOST_PID:-}" ] && kill "$HOST_PID" 2>/dev/null && wait "$HOST_PID" 2>/dev/null
+    HOST_PID=
+}
+
+# The stage of the tests of the icon on the bus beside an XEmbed tray: the
+# private display, the window manager WM (openbox or bspwm), the tray TRAY
+# (start_x_tray; no client of the bus, which a test may kill), the private
+# bus and status-host on it.
+#   start_tray_stage TRAY WM
+start_tray_stage() {
+    local wm=start_window_manager
+    case $2 in
+    openbox) ;;
+    bspwm) wm=start_bspwm ;;
+    *) echo "start_tray_stage: openbox or bspwm" >&2; return 1 ;;
+    esac
+    start_private_display && "$wm" && start_x_tray "$1" && start_private_bus && start_status_host
+}
+
+stop_tray_stage() {
+    stop_status_host
+    stop_x_tray
+    stop_private_bus
+    stop_window_manager
+    stop_private_display
 }
 
 # Asks status-host; its answer, less the "ok ", is in reply, the whole line

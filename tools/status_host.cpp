@@ -3,6 +3,9 @@
 // of them what a panel asks. One command a line on standard input, one
 // answer a line on standard output ("ok [RESULT]" or "err MESSAGE"):
 //   watch | unwatch            own or give up org.kde.StatusNotifierWatcher
+//   hold                       registrations wait unanswered (a watcher slow to answer)
+//   held SECONDS               the next registration held (or one waiting): its service
+//   answer                     answers those held, taking them, and holds no more
 //   item SECONDS               the next item registered (or one waiting): its service
 //   watched                    the items the bus's watcher (whoever it is) has, apart by ' '
 //   owned NAME                 yes or no: the name has an owner on the bus
@@ -30,6 +33,9 @@ static const uint64_t TIMEOUT_USEC = 5000000;
 
 static sd_bus *bus;
 static std::deque<std::string> registered;  // not yet given by "item"
+static bool holding;
+static std::deque<sd_bus_message *> held;   // unanswered registrations
+static size_t heldgiven;                    // how many of them "held" gave
 
 static int OnRegister(sd_bus_message *m, void *, sd_bus_error *)
 {
@@ -37,8 +43,32 @@ static int OnRegister(sd_bus_message *m, void *, sd_bus_error *)
     int r = sd_bus_message_read(m, "s", &service);
     if (r < 0)
         return r;
+    if (holding) {
+        held.push_back(sd_bus_message_ref(m));
+        return 1;
+    }
     registered.push_back(service);
     return sd_bus_reply_method_return(m, "");
+}
+
+static std::string Answer()
+{
+    holding = false;
+    std::string answer = "ok";
+    for (sd_bus_message *m : held) {
+        const char *service = "";
+        sd_bus_message_rewind(m, true);
+        sd_bus_message_read(m, "s", &service);
+        registered.push_back(service);
+        int r = sd_bus_reply_method_return(m, "");
+        if (r < 0)
+            answer = "err " + std::string(strerror(-r));
+        sd_bus_message_unref(m);
+    }
+    held.clear();
+    heldgiven = 0;
+    sd_bus_flush(bus);
+    return answer;
 }
 
 static int OnRegisterHost(sd_bus_message *m, void *, sd_bus_error *)
@@ -83,23 +113,41 @@ static std::string Error(const sd_bus_error &error, int r)
     return "err " + std::string(error.message ? error.message : strerror(-r));
 }
 
-static std::string Item(double seconds)
+// Serves the bus until there is something in QUEUE past GIVEN, for SECONDS at most.
+template <typename Queue>
+static bool AwaitMore(const Queue &queue, size_t given, double seconds)
 {
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::milliseconds((long)(seconds * 1000));
-    while (registered.empty() && std::chrono::steady_clock::now() < until) {
+    while (queue.size() <= given && std::chrono::steady_clock::now() < until) {
         while (sd_bus_process(bus, nullptr) > 0) {
         }
-        if (!registered.empty())
+        if (queue.size() > given)
             break;
         pollfd fd{sd_bus_get_fd(bus), (short)sd_bus_get_events(bus), 0};
         poll(&fd, 1, 20);
     }
-    if (registered.empty())
+    return queue.size() > given;
+}
+
+static std::string Item(double seconds)
+{
+    if (!AwaitMore(registered, 0, seconds))
         return "err no item registered";
     std::string service = registered.front();
     registered.pop_front();
     return "ok " + service;
+}
+
+static std::string Held(double seconds)
+{
+    if (!AwaitMore(held, heldgiven, seconds))
+        return "err no registration held";
+    sd_bus_message *m = held[heldgiven++];
+    const char *service = "";
+    sd_bus_message_rewind(m, true);
+    sd_bus_message_read(m, "s", &service);
+    return "ok " + std::string(service);
 }
 
 static std::string Owned(const std::string &name)
@@ -266,10 +314,16 @@ static std::string Run(const std::string &line)
     }
     if (command == "watched")
         return Watched();
-    if (command == "item") {
+    if (command == "hold") {
+        holding = true;
+        return "ok";
+    }
+    if (command == "answer")
+        return Answer();
+    if (command == "item" || command == "held") {
         double seconds = 5;
         in >> seconds;
-        return Item(seconds);
+        return command == "item" ? Item(seconds) : Held(seconds);
     }
     in >> name;
     if (command == "owned")

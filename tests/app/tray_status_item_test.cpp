@@ -155,6 +155,31 @@ TEST_F(GadgetOnBus, AboutAndCloseFromTheExportedMenu)
     hwndmain = nullptr;
 }
 
+// A session bus started again at the same address: the gadget's icon is an
+// item again, under its name, with the gadget's menu, whose commands run.
+TEST_F(GadgetOnBus, ABusStartedAgainGetsTheIconBackWithItsMenu)
+{
+    StartRegistered();
+    AnswerModals();
+    bus.Kill();
+    ASSERT_TRUE(ServeUntil([&] { return HeadlessTrayIcon(hwndmain, NIID_MAIN).docked; }))
+        << "meanwhile the front end's tray has it";
+    watcher.Stop();
+    host.Stop();
+    watcher.registered.clear();
+    ASSERT_TRUE(bus.Start());
+    watcher.Start(bus.address);
+    host.Start(bus.address);
+    ASSERT_TRUE(ServeUntil([&] { return !watcher.registered.empty(); }, 8000));
+    EXPECT_EQ(watcher.registered.back().service, service);
+    EXPECT_TRUE(ServeUntil([&] { return !HeadlessTrayIcon(hwndmain, NIID_MAIN).added; }));
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, false, false, true, false}));
+    EXPECT_EQ(Choose(2), "");  // stay on top
+    EXPECT_EQ(trace, "Command: 1, 0\n");
+    EXPECT_TRUE(HeadlessWindow(hwndmain).topmost);
+    EXPECT_EQ(menusOpened, 0);
+}
+
 // No notification area on the bus: the XEmbed icon and its clicks, as ever.
 TEST_F(GadgetOnBus, WithoutAWatcherTheIconDocksAndItsClicksOpenTheMenu)
 {

@@ -39,19 +39,12 @@ struct PrivateBus {
 
     static bool Installed() { return access("/usr/bin/dbus-daemon", X_OK) == 0; }
 
+    // Starts the daemon; started again after Stop or Kill, it listens at
+    // the same address, as a session bus that is restarted.
     bool Start()
     {
-        char pattern[] = "/tmp/daywane-bus-XXXXXX";
-        if (!mkdtemp(pattern))
+        if (folder.empty() && !MakeFolder())
             return false;
-        folder = pattern;
-        address = "unix:path=" + (folder / "bus").string();
-        const std::string config = (folder / "bus.conf").string();
-        std::ofstream(config) << "<busconfig><type>session</type><listen>" << address
-                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                                 "</busconfig>\n";
         int ready[2];
         if (pipe(ready) != 0)
             return false;
@@ -60,9 +53,9 @@ struct PrivateBus {
             close(ready[0]);
             // What it says (that it may not raise its descriptor limit, say) is kept aside.
             const std::string log = (folder / "bus.log").string();
-            if (FILE *out = fopen(log.c_str(), "w"))
+            if (FILE *out = fopen(log.c_str(), "a"))
                 dup2(fileno(out), 2);
-            const std::string configArg = "--config-file=" + config;
+            const std::string configArg = "--config-file=" + (folder / "bus.conf").string();
             const std::string printArg = "--print-address=" + std::to_string(ready[1]);
             execl("/usr/bin/dbus-daemon", "dbus-daemon", configArg.c_str(), "--nofork",
                   printArg.c_str(), (char *)nullptr);
@@ -75,12 +68,30 @@ struct PrivateBus {
         close(ready[0]);
         return got > 0;
     }
+    bool MakeFolder()
+    {
+        char pattern[] = "/tmp/daywane-bus-XXXXXX";
+        if (!mkdtemp(pattern))
+            return false;
+        folder = pattern;
+        address = "unix:path=" + (folder / "bus").string();
+        std::ofstream((folder / "bus.conf").string())
+            << "<busconfig><type>session</type><listen>" << address
+            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+               "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+               "</busconfig>\n";
+        return true;
+    }
     // As a session that ends: every connection to it breaks.
-    void Stop()
+    void Stop() { End(SIGTERM); }
+    // As a daemon that dies: its socket is left behind, refusing connections.
+    void Kill() { End(SIGKILL); }
+    void End(int signal)
     {
         if (daemon > 0) {
             kill(daemon, SIGCONT);  // a stopped one would not take the TERM
-            kill(daemon, SIGTERM);
+            kill(daemon, signal);
             waitpid(daemon, nullptr, 0);
         }
         daemon = -1;
@@ -303,6 +314,9 @@ inline MenuNode ReadNode(sd_bus_message *m)
 struct TestWatcher {
     sd_bus *bus = nullptr;
     bool refuses = false;
+    // A watcher slow to answer: registrations wait unanswered until AnswerHeld.
+    bool holds = false;
+    std::vector<sd_bus_message *> held;
     struct Registration {
         std::string service;
         std::string sender;
@@ -312,6 +326,10 @@ struct TestWatcher {
     static int OnRegister(sd_bus_message *m, void *userdata, sd_bus_error *error)
     {
         TestWatcher *w = (TestWatcher *)userdata;
+        if (w->holds) {
+            w->held.push_back(sd_bus_message_ref(m));
+            return 1;
+        }
         const char *service;
         int r = sd_bus_message_read(m, "s", &service);
         if (r < 0)
@@ -320,6 +338,23 @@ struct TestWatcher {
             return sd_bus_error_set(error, "org.freedesktop.DBus.Error.AccessDenied", "refused");
         w->registered.push_back(Registration{service, sd_bus_message_get_sender(m)});
         return sd_bus_reply_method_return(m, "");
+    }
+    // Answers the registrations held, as refuses says.
+    void AnswerHeld()
+    {
+        for (sd_bus_message *m : held) {
+            const char *service = "";
+            sd_bus_message_read(m, "s", &service);
+            if (refuses) {
+                sd_bus_reply_method_errorf(m, "org.freedesktop.DBus.Error.AccessDenied", "refused");
+            } else {
+                registered.push_back(Registration{service, sd_bus_message_get_sender(m)});
+                sd_bus_reply_method_return(m, "");
+            }
+            sd_bus_message_unref(m);
+        }
+        held.clear();
+        sd_bus_flush(bus);
     }
     static int OnRegisterHost(sd_bus_message *m, void *, sd_bus_error *)
     {
@@ -374,6 +409,9 @@ struct TestWatcher {
     // Goes, as a panel that ends: its name goes with its connection.
     void Stop()
     {
+        for (sd_bus_message *m : held)
+            sd_bus_message_unref(m);
+        held.clear();
         if (!bus)
             return;
         testbuses.erase(std::find(testbuses.begin(), testbuses.end(), bus));
@@ -419,13 +457,14 @@ struct TestHost {
                   0);
         testbuses.push_back(bus);
     }
-    ~TestHost()
+    void Stop()
     {
         if (!bus)
             return;
         testbuses.erase(std::find(testbuses.begin(), testbuses.end(), bus));
-        sd_bus_flush_close_unref(bus);
+        bus = sd_bus_flush_close_unref(bus);
     }
+    ~TestHost() { Stop(); }
 
     // Whether a name has an owner on the bus, as the daemon says.
     bool Owned(const std::string &name)

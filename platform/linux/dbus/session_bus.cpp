@@ -28,6 +28,13 @@ struct BusConnection {
 static const int MESSAGES_PER_TURN = 16;
 
 static std::vector<BusConnection *> connections;
+
+struct BusRetry {
+    void *context;
+    void (*retry)(void *context);
+    uint64_t due;
+};
+static std::vector<BusRetry> retries;
 // Null: the session's own bus; otherwise the address chosen, "" for none.
 static std::optional<std::string> chosen;
 static bool toldunreachable;
@@ -52,7 +59,7 @@ static int Connect(sd_bus **bus)
     return 0;
 }
 
-BusConnection *OpenSessionBus(const BusClient &client)
+static BusConnection *Open(const BusClient &client, bool tell)
 {
     if (chosen && chosen->empty())
         return nullptr;
@@ -62,7 +69,7 @@ BusConnection *OpenSessionBus(const BusClient &client)
         // A session with no bus at all has nothing to be told; one that
         // names a bus it cannot reach has.
         const char *named = chosen ? chosen->c_str() : getenv("DBUS_SESSION_BUS_ADDRESS");
-        if (named && *named && !toldunreachable) {
+        if (tell && named && *named && !toldunreachable) {
             fprintf(stderr, "daywane: cannot reach the session bus %s: %s\n", named, strerror(-r));
             toldunreachable = true;
         }
@@ -71,6 +78,16 @@ BusConnection *OpenSessionBus(const BusClient &client)
     BusConnection *connection = new BusConnection{bus, client, 0, false, false};
     connections.push_back(connection);
     return connection;
+}
+
+BusConnection *OpenSessionBus(const BusClient &client)
+{
+    return Open(client, true);
+}
+
+BusConnection *ReopenSessionBus(const BusClient &client)
+{
+    return Open(client, false);
 }
 
 sd_bus *BusOf(const BusConnection *connection)
@@ -92,6 +109,15 @@ static void Free(BusConnection *connection)
     delete connection;
     if (client.closed)
         client.closed(client.context);
+}
+
+void SetBusRetry(void *context, void (*retry)(void *context), uint64_t monotonicMs)
+{
+    retries.erase(std::remove_if(retries.begin(), retries.end(),
+                                 [&](const BusRetry &r) { return r.context == context; }),
+                  retries.end());
+    if (monotonicMs)
+        retries.push_back(BusRetry{context, retry, monotonicMs});
 }
 
 void CloseSessionBus(BusConnection *connection)
@@ -142,6 +168,8 @@ void CoreDescriptors(std::vector<pollfd> *fds, int64_t *timeoutMs)
         if (c->deadline)
             LowerTimeout(timeoutMs, c->deadline > now ? (int64_t)(c->deadline - now) : 0);
     }
+    for (const BusRetry &r : retries)
+        LowerTimeout(timeoutMs, r.due > now ? (int64_t)(r.due - now) : 0);
 }
 
 static bool Ready(const BusConnection *c, const pollfd *fds, size_t count, uint64_t now)
@@ -178,6 +206,25 @@ static void Run(BusConnection *c, uint64_t now)
         Free(c);
 }
 
+// Those due are settled first, and each is taken off before it runs: a
+// retry may set its next, or cancel another's.
+static void RunRetries(uint64_t now)
+{
+    std::vector<void *> due;
+    for (const BusRetry &r : retries)
+        if (r.due <= now)
+            due.push_back(r.context);
+    for (void *context : due) {
+        auto found = std::find_if(retries.begin(), retries.end(),
+                                  [&](const BusRetry &r) { return r.context == context; });
+        if (found == retries.end() || found->due > now)
+            continue;
+        const BusRetry retry = *found;
+        retries.erase(found);
+        retry.retry(retry.context);
+    }
+}
+
 void CoreDescriptorsReady(const pollfd *fds, size_t count)
 {
     const uint64_t now = SystemMonotonicMs();
@@ -192,4 +239,5 @@ void CoreDescriptorsReady(const pollfd *fds, size_t count)
     for (BusConnection *c : due)
         if (Live(c) && !c->running)
             Run(c, now);
+    RunRetries(now);
 }

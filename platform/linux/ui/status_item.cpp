@@ -3,7 +3,10 @@
 // and serves /StatusNotifierItem and its menu (dbus_menu.cpp). Whether a
 // watcher is there is asked once, then followed by its name's changes of
 // owner: a watcher that comes (again, or another) is registered with; while
-// there is none, or it refuses, the front end shows the icon.
+// there is none, or it refuses, the front end shows the icon, and while it
+// is slow to answer, the front end shows it meanwhile. A connection that is
+// lost is opened again, with a growing pause between tries, so that a bus
+// started again at the same address gets the item again.
 #include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/dbus/session_bus.h"
 #include "platform/linux/text/codepage.h"
@@ -24,12 +27,18 @@ static const char WATCHER[] = "org.kde.StatusNotifierWatcher";
 static const char WATCHER_PATH[] = "/StatusNotifierWatcher";
 static const char ITEM_PATH[] = "/StatusNotifierItem";
 static const char ITEM_INTERFACE[] = "org.kde.StatusNotifierItem";
-// A watcher that does not answer a registration in this time is taken to
-// have refused it.
-static const uint64_t CALL_TIMEOUT_USEC = 5000000;
 // How long an icon may go unshown while the bus has not said whether there
-// is a watcher; then the front end shows it meanwhile.
+// is a watcher, and while the watcher has not answered the registration
+// (some read the item first); then the front end shows it meanwhile. The
+// registration's answer counts however late it comes: the call waits as
+// long as the watcher lives.
 static const uint64_t ANSWER_WAIT_MS = 2000;
+static const uint64_t REGISTRATION_WAIT_MS = 5000;
+static const uint64_t NO_CALL_TIMEOUT = UINT64_MAX;  // sd-bus's "none"
+// The pause before the first try to open a lost connection again, doubled
+// after each try that the bus does not answer, up to the longest.
+static const uint64_t REOPEN_FIRST_MS = 250;
+static const uint64_t REOPEN_LONGEST_MS = 4000;
 // How often an item the watcher drops while it lives registers again before
 // it takes the drop as a refusal, each time the watcher comes.
 static const int REREGISTRATIONS = 3;
@@ -40,11 +49,12 @@ struct StatusItem {
     const HostTrayIcon *icon;
     BusConnection *connection;  // null once closed
     DbusMenu *menu;
-    sd_bus_slot *registering;   // the registration asked last: only its answer counts
+    sd_bus_slot *registering;   // the last registration asked, unanswered: only its answer counts
     std::string name;
     bool answered;  // the bus said whether a watcher is there
     bool stopped;   // the icon is gone; the item waits for its connection to close
     int reregistered;  // since the watcher came, after it dropped the item
+    int unanswered;    // tries to open the connection again since the bus last answered
     std::vector<std::vector<uint8_t>> pixmaps;  // ARGB32, network byte order, by PIXMAP_SIZES
 };
 
@@ -56,11 +66,14 @@ static void ShowOnFrontEnd(StatusItem *item, bool shown)
         ShowTrayIconOnFrontEnd(item->icon->owner, item->icon->id, shown);
 }
 
+// An answer that comes after the front end took the icon meanwhile takes it
+// back: the watcher shows it now.
 static int OnRegistered(sd_bus_message *reply, void *userdata, sd_bus_error *)
 {
     StatusItem *item = (StatusItem *)userdata;
-    if (sd_bus_message_is_method_error(reply, nullptr))
-        ShowOnFrontEnd(item, true);
+    item->registering = sd_bus_slot_unref(item->registering);
+    SetBusDeadline(item->connection, 0);
+    ShowOnFrontEnd(item, sd_bus_message_is_method_error(reply, nullptr));
     return 0;
 }
 
@@ -78,16 +91,19 @@ static void Register(StatusItem *item)
     item->registering = sd_bus_slot_unref(item->registering);
     if (r >= 0)
         r = sd_bus_call_async(bus, &item->registering, call, OnRegistered, item,
-                              CALL_TIMEOUT_USEC);
+                              NO_CALL_TIMEOUT);
     sd_bus_message_unref(call);
     if (r < 0)
         ShowOnFrontEnd(item, true);
+    else
+        SetBusDeadline(item->connection, SystemMonotonicMs() + REGISTRATION_WAIT_MS);
 }
 
 static void WatcherIs(StatusItem *item, bool there)
 {
     item->answered = true;
     item->reregistered = 0;
+    item->registering = sd_bus_slot_unref(item->registering);
     SetBusDeadline(item->connection, 0);
     if (there)
         Register(item);
@@ -95,9 +111,15 @@ static void WatcherIs(StatusItem *item, bool there)
         ShowOnFrontEnd(item, true);
 }
 
+// The bus's own answer, an owner or none, shows that the bus is there; an
+// error sd-bus makes up for a connection that failed does not.
 static int OnWatcherOwner(sd_bus_message *reply, void *userdata, sd_bus_error *)
 {
-    WatcherIs((StatusItem *)userdata, !sd_bus_message_is_method_error(reply, nullptr));
+    StatusItem *item = (StatusItem *)userdata;
+    const sd_bus_error *error = sd_bus_message_get_error(reply);
+    if (!error || sd_bus_error_has_name(error, "org.freedesktop.DBus.Error.NameHasNoOwner"))
+        item->unanswered = 0;
+    WatcherIs(item, !error);
     return 0;
 }
 
@@ -142,8 +164,20 @@ static void BusLost(void *context)
 static void AnswerLate(void *context)
 {
     StatusItem *item = (StatusItem *)context;
-    if (!item->answered)
+    if (!item->answered || item->registering)
         ShowOnFrontEnd(item, true);
+}
+
+static void Reopen(void *context);
+
+static void ReopenLater(StatusItem *item)
+{
+    const int doublings = item->unanswered < 8 ? item->unanswered : 8;
+    uint64_t pause = REOPEN_FIRST_MS << doublings;
+    if (pause > REOPEN_LONGEST_MS)
+        pause = REOPEN_LONGEST_MS;
+    item->unanswered++;
+    SetBusRetry(item, Reopen, SystemMonotonicMs() + pause);
 }
 
 static void BusClosed(void *context)
@@ -155,6 +189,8 @@ static void BusClosed(void *context)
     item->connection = nullptr;
     if (item->stopped)
         delete item;
+    else
+        ReopenLater(item);
 }
 
 // ---- The item as notification areas see it --------------------------------
@@ -351,10 +387,15 @@ static bool Serve(StatusItem *item)
                                     "s", WATCHER) >= 0;
 }
 
+static BusClient ClientOf(StatusItem *item)
+{
+    return BusClient{item, BusLost, AnswerLate, BusClosed};
+}
+
 StatusItem *StartStatusItem(const HostTrayIcon *icon)
 {
-    StatusItem *item = new StatusItem{icon, nullptr, nullptr, nullptr, {}, false, false, 0, {}};
-    item->connection = OpenSessionBus(BusClient{item, BusLost, AnswerLate, BusClosed});
+    StatusItem *item = new StatusItem{icon, nullptr, nullptr, nullptr, {}, false, false, 0, 0, {}};
+    item->connection = OpenSessionBus(ClientOf(item));
     if (!item->connection) {
         delete item;
         return nullptr;
@@ -372,9 +413,29 @@ StatusItem *StartStatusItem(const HostTrayIcon *icon)
     return item;
 }
 
+// The same item on a new connection, under the same name; the icon stays
+// on the front end until the new bus says where it goes.
+static void Reopen(void *context)
+{
+    StatusItem *item = (StatusItem *)context;
+    item->connection = ReopenSessionBus(ClientOf(item));
+    if (!item->connection) {
+        ReopenLater(item);
+        return;
+    }
+    item->answered = false;
+    item->reregistered = 0;
+    if (!Serve(item)) {
+        CloseSessionBus(item->connection);  // tried again once closed
+        return;
+    }
+    SetBusDeadline(item->connection, SystemMonotonicMs() + ANSWER_WAIT_MS);
+}
+
 void StopStatusItem(StatusItem *item)
 {
     item->stopped = true;
+    SetBusRetry(item, nullptr, 0);
     ForgetDbusMenu(item->menu);
     if (item->connection)
         CloseSessionBus(item->connection);  // frees the item, now or once its messages are run

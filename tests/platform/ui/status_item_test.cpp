@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <vector>
 
 namespace {
@@ -199,6 +203,149 @@ TEST_F(StatusItems, ABusThatDoesNotAnswerLeavesTheIconToTheFrontEndMeanwhile)
     ASSERT_EQ(kill(bus.daemon, SIGCONT), 0);
     EXPECT_TRUE(ServeUntil([&] { return watcher.registered.size() == 1; }));
     EXPECT_FALSE(InFrontEndTray());
+}
+
+// A watcher may answer the registration later than the icon may go
+// unshown: the front end shows it meanwhile, and the answer, however late,
+// says where it stays.
+TEST_F(StatusItems, ARegistrationAnsweredLateSaysWhereTheIconStays)
+{
+    struct Case {
+        bool refused;
+        bool onFrontEnd;
+    } cases[] = {
+        {false, false},
+        {true, true},
+    };
+    watcher.holds = true;
+    watcher.Start(bus.address);
+    for (const Case &c : cases) {
+        watcher.refuses = c.refused;
+        watcher.registered.clear();
+        NOTIFYICONDATAA record = Record(owner);
+        ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &record));
+        ASSERT_TRUE(ServeUntil([&] { return watcher.held.size() == 1; }));
+        ServeFor(500);
+        EXPECT_FALSE(InFrontEndTray()) << "not before the watcher had its chance";
+        ASSERT_TRUE(ServeUntil([&] { return Docked(); }, 8000))
+            << "unanswered: the front end shows it meanwhile";
+        ServeFor(1000);
+        watcher.AnswerHeld();
+        if (c.onFrontEnd) {
+            ServeFor(300);
+            EXPECT_TRUE(Docked()) << "refused late: the front end keeps it";
+        } else {
+            EXPECT_TRUE(ServeUntil([&] { return !InFrontEndTray(); }))
+                << "answered late: the watcher's alone";
+            ServeFor(300);
+            EXPECT_FALSE(InFrontEndTray());
+            EXPECT_EQ(watcher.registered.size(), 1u);
+        }
+        Delete();
+    }
+}
+
+// The session bus may end and start again at the same address (a desktop
+// that restarts it, a daemon that died): the item joins the new bus under
+// its name and registers again, trying while no bus answers, and the
+// layer's loop never waits for it meanwhile.
+// Serves as ServeUntil does, noting the longest turn (a turn waits 10 ms at
+// most for the buses): what the layer does for the bus must never hold its
+// loop up.
+bool ServeTimedUntil(const std::function<bool()> &done, int ms,
+                     std::chrono::steady_clock::duration *longest)
+{
+    auto last = std::chrono::steady_clock::now();
+    return ServeUntil(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            *longest = std::max(*longest, now - last);
+            last = now;
+            return done();
+        },
+        ms);
+}
+
+TEST_F(StatusItems, ABusStartedAgainAtTheSameAddressGetsTheItemAgain)
+{
+    struct Case {
+        const char *how;
+        void (PrivateBus::*end)();
+        int awayMs;    // no bus at the address for this long
+        int frozenMs;  // the new bus takes connections but answers only after this
+    } cases[] = {
+        {"ended and started again at once", &PrivateBus::Stop, 0, 0},
+        {"killed, its socket left refusing", &PrivateBus::Kill, 0, 0},
+        {"away for seconds", &PrivateBus::Stop, 3000, 0},
+        {"killed, then back but slow to answer", &PrivateBus::Kill, 300, 2500},
+    };
+    const std::string service = AddRegistered();
+    for (const Case &c : cases) {
+        (bus.*c.end)();
+        ASSERT_TRUE(ServeUntil([&] { return Docked(); })) << c.how << ": the front end has it";
+        watcher.Stop();
+        host.Stop();
+        watcher.registered.clear();
+        std::chrono::steady_clock::duration longest{};
+        const auto never = [] { return false; };
+        ServeTimedUntil(never, c.awayMs, &longest);
+        ASSERT_TRUE(bus.Start()) << c.how;
+        if (c.frozenMs) {
+            ASSERT_EQ(kill(bus.daemon, SIGSTOP), 0);
+            ServeTimedUntil(never, c.frozenMs, &longest);
+            ASSERT_EQ(kill(bus.daemon, SIGCONT), 0);
+        }
+        watcher.Start(bus.address);
+        host.Start(bus.address);
+        ASSERT_TRUE(ServeTimedUntil([&] { return watcher.registered.size() == 1; }, 8000, &longest))
+            << c.how << ": not registered on the new bus";
+        EXPECT_EQ(watcher.registered[0].service, service) << c.how;
+        EXPECT_TRUE(ServeUntil([&] { return !InFrontEndTray(); })) << c.how;
+        EXPECT_EQ(ValueText(host.ItemProperties(service)["Title"]), "\"tip text\"") << c.how;
+        Reply menu;
+        Call(&menu, host.bus, service, "/MenuBar", "org.freedesktop.DBus.Properties", "Get",
+             [](sd_bus_message *m) { return sd_bus_message_append(m, "ss", DBUSMENU, "Version"); });
+        EXPECT_TRUE(menu.Ok()) << c.how << ": the menu is not served again: " << menu.error;
+        EXPECT_LT(longest, std::chrono::milliseconds(250))
+            << c.how << ": the loop waited for the bus";
+    }
+}
+
+// A bus that takes each connection and drops it at once is tried less and
+// less often: a try it does not answer doubles the pause before the next.
+TEST_F(StatusItems, ABusThatDropsEveryConnectionIsTriedLessAndLessOften)
+{
+    AddRegistered();
+    bus.Stop();
+    ASSERT_TRUE(ServeUntil([&] { return Docked(); }));
+    const std::string path = (bus.folder / "bus").string();
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    snprintf(where.sun_path, sizeof where.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(listener, (sockaddr *)&where, sizeof where), 0) << strerror(errno);
+    ASSERT_EQ(listen(listener, 16), 0);
+    std::vector<double> tries;  // seconds from the start
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(4000)) {
+        ServeOnce();
+        int accepted;
+        while ((accepted = accept(listener, nullptr, nullptr)) >= 0) {
+            tries.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                                .count());
+            close(accepted);
+        }
+    }
+    close(listener);
+    unlink(path.c_str());
+    // 0.25, 0.75, 1.75 and 3.75 s after the loss: 3 or 4 in 4 s, not 16.
+    ASSERT_GE(tries.size(), 3u) << "it stopped trying";
+    EXPECT_LE(tries.size(), 5u) << "tried every " << 4.0 / tries.size() << " s";
+    for (size_t i = 2; i < tries.size(); i++)
+        EXPECT_GT(tries[i] - tries[i - 1], 1.3 * (tries[i - 1] - tries[i - 2]) - 0.2)
+            << "try " << i << " came too soon";
+    EXPECT_TRUE(Docked());
 }
 
 // With no bus the icon docks at once, as before there were items; a bus the
