@@ -82,6 +82,11 @@ TEST_F(MoveSize, EachGripSizesWithTheOppositeEdgesInPlaceAndTheProportionsHeld)
         {"top-right", {296, 1}, 5, 200, -10, Offset(START, 0, -10, 200, 0)},
         {"right", {297, 50}, 2, 302, 0, Offset(START, 0, 0, 302, 0)},
         {"bottom-right", {296, 98}, 8, 120, 100, Offset(START, 0, 0, 120, 100)},
+        // Corners dragged so that the proposal is too high: the height gives way.
+        {"top-left, too high", {1, 1}, 4, 100, -50, Offset(START, 100, -50, 0, 0)},
+        {"bottom-left, too high", {1, 98}, 7, 100, 50, Offset(START, 100, 0, 0, 50)},
+        {"top-right, too high", {296, 1}, 5, -100, -50, Offset(START, 0, -50, -100, 0)},
+        {"bottom-right, too high", {296, 98}, 8, -100, 50, Offset(START, 0, 0, -100, 50)},
     };
     for (const Case &c : cases) {
         Start();

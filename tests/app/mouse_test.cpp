@@ -39,6 +39,53 @@ TEST(AspectLock, TrimsEachProposalAsTheDraggedEdgeSays)
     }
 }
 
+// Every edge and corner, each with a proposal too wide for its height
+// (600 x 100) and one too high (300 x 200): the side that drives keeps its
+// length, the other follows the ratio, and the edges opposite to the
+// dragged ones stay where the proposal has them.
+TEST(AspectLock, HoldsTheRatioAndTheOppositeEdgesFromEveryGrip)
+{
+    const RECT wide{100, 100, 700, 200}, high{100, 100, 400, 300};
+    struct Case {
+        const char *grip;
+        WPARAM edge;
+        RECT fromWide, fromHigh;
+    } cases[] = {
+        // The width drives: 600 wide is 203 high, 300 wide is 101 high.
+        {"left", 1, {100, 100, 700, 303}, {100, 100, 400, 201}},
+        {"right", 2, {100, 100, 700, 303}, {100, 100, 400, 201}},
+        // The height drives: 100 high is 295 wide, 200 high is 591 wide.
+        {"top", 3, {100, 100, 395, 200}, {100, 100, 691, 300}},
+        {"bottom", 6, {100, 100, 395, 200}, {100, 100, 691, 300}},
+        // Corners: the width gives way when too wide, the height when too high.
+        {"top-left", 4, {405, 100, 700, 200}, {100, 199, 400, 300}},
+        {"top-right", 5, {100, 100, 395, 200}, {100, 199, 400, 300}},
+        {"bottom-left", 7, {405, 100, 700, 200}, {100, 100, 400, 201}},
+        {"bottom-right", 8, {100, 100, 395, 200}, {100, 100, 400, 201}},
+    };
+    for (const Case &c : cases) {
+        const bool dragsLeft = c.edge == 1 || c.edge == 4 || c.edge == 7;
+        const bool dragsTop = c.edge == 3 || c.edge == 4 || c.edge == 5;
+        for (const RECT *proposal : {&wide, &high}) {
+            const RECT &expected = proposal == &wide ? c.fromWide : c.fromHigh;
+            const char *which = proposal == &wide ? "too wide" : "too high";
+            RECT r = *proposal;
+            LockAspectRatio(c.edge, &r);
+            EXPECT_TRUE(EqualRect(&r, &expected))
+                << c.grip << ", " << which << ": (" << r.left << ", " << r.top << ", " << r.right
+                << ", " << r.bottom << ")";
+            if (dragsLeft)
+                EXPECT_EQ(r.right, proposal->right) << c.grip << ", " << which;
+            else
+                EXPECT_EQ(r.left, proposal->left) << c.grip << ", " << which;
+            if (dragsTop)
+                EXPECT_EQ(r.bottom, proposal->bottom) << c.grip << ", " << which;
+            else
+                EXPECT_EQ(r.top, proposal->top) << c.grip << ", " << which;
+        }
+    }
+}
+
 TEST(AspectLock, NeverGrowsTheProposal)
 {
     for (int w = 10; w < 700; w += 13)

@@ -55,6 +55,28 @@ TEST_F(Session, TheDisplayGoingAwayEndsItToo)
     EndsAndKeepsThePlace(HeadlessLoseDisplay, "the display going away");
 }
 
+// Another program refused to end, and the session goes on: the gadget
+// saves nothing and keeps running, and closing it later saves as ever.
+TEST_F(Session, ACancelledEndSavesNothingAndTheGadgetStays)
+{
+    settings.reset();
+    Start();
+    HeadlessUserPlace(hwndmain, RECT{100, 150, 398, 250});
+    EXPECT_TRUE(SendMessageA(hwndmain, WM_QUERYENDSESSION, 0, 0));
+    EXPECT_EQ(SendMessageA(hwndmain, WM_ENDSESSION, FALSE, 0), 0);
+    EXPECT_TRUE(IsWindow(hwndmain));
+    EXPECT_FALSE(std::filesystem::exists(settings->path)) << "nothing saved";
+    const unsigned before = Presentations();
+    Ticks(20);
+    EXPECT_TRUE(IsWindow(hwndmain));
+    EXPECT_GT(Presentations(), before) << "the frames go on";
+    EXPECT_FALSE(std::filesystem::exists(settings->path));
+    Close();
+    EXPECT_NE(SettingsText().find("left=100\ntop=150\nwidth=298\nheight=100\n"),
+              std::string::npos)
+        << SettingsText();
+}
+
 // What the gadget writes comes from the layer's own model, the display being
 // gone: a move after the loss is what is kept.
 TEST_F(Session, WithoutTheDisplayTheSettingsComeFromTheLayer)

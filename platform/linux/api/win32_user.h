@@ -264,7 +264,10 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL BringWindowToTop(HWND hwnd);
 int GetSystemMetrics(int index);
+// Two presses less than this many milliseconds apart may be a double click.
+UINT GetDoubleClickTime();
 HMONITOR MonitorFromRect(const RECT *rect, DWORD flags);
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
 BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 UINT RegisterWindowMessageA(LPCSTR name);
 

@@ -60,15 +60,21 @@ static bool IsButtonDown(UINT message)
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
 }
 
+UINT GetDoubleClickTime()
+{
+    return DOUBLE_CLICK_MS;
+}
+
 // A second press close enough in time and place to the first becomes a
-// double click, for classes that ask for them.
+// double click, for classes that ask for them: one the double-click time
+// after the first is too late, as on Windows.
 static UINT DoubleClickOf(const Window *window, UINT message, uint64_t now, POINT screen)
 {
     if (!IsButtonDown(message) || !(window->windowClass->style & CS_DBLCLKS))
         return message;
     const LastPress &p = lastpress;
     bool isDouble = p.hwnd == window->host.hwnd && p.message == message &&
-                    now - p.time <= DOUBLE_CLICK_MS && abs(screen.x - p.screen.x) <= DOUBLE_CLICK_SLOP &&
+                    now - p.time < DOUBLE_CLICK_MS && abs(screen.x - p.screen.x) <= DOUBLE_CLICK_SLOP &&
                     abs(screen.y - p.screen.y) <= DOUBLE_CLICK_SLOP;
     if (isDouble) {
         lastpress = LastPress{};

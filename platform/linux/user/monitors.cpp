@@ -92,6 +92,13 @@ HMONITOR MonitorFromRect(const RECT *rect, DWORD flags)
     return HandleOf(best);
 }
 
+// A point is an empty rectangle there: on the monitor that holds it.
+HMONITOR MonitorFromPoint(POINT point, DWORD flags)
+{
+    const RECT at{point.x, point.y, point.x, point.y};
+    return MonitorFromRect(&at, flags);
+}
+
 BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info)
 {
     const MonitorList list = CurrentMonitors();

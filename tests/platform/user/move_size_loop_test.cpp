@@ -618,6 +618,64 @@ TEST_F(MoveSizeLoop, AManagerThatPutsTheWindowSomewhereOfItsOwnDoesNotIgnoreMove
     EXPECT_EQ(Text(Rect()), Text({170, 180, 470, 280}));
 }
 
+// The refusal ICCCM asks for: the manager answers the move with the
+// geometry it keeps, the old one. It answered, so it may carry out the next
+// move; only silence with the window left in place shows a manager that
+// ignores the program's moves.
+TEST_F(MoveSizeLoop, AManagerThatAnswersAMoveWithTheOldPlaceDoesNotIgnoreMoves)
+{
+    HeadlessIgnorePlacements(true);
+    SetWindowPos(hwnd, nullptr, 150, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HeadlessPumpFor(20);
+    HeadlessUserPlace(hwnd, RECT{100, 100, 400, 200});
+    EXPECT_EQ(Text(Rect()), Text({100, 100, 400, 200})) << "the layer takes the answer";
+    HeadlessPumpFor(500);
+    EXPECT_EQ(Text(Rect()), Text({100, 100, 400, 200}));
+    EXPECT_EQ(Text(HeadlessWindow(hwnd).rect), Text({100, 100, 400, 200}));
+    HeadlessIgnorePlacements(false);
+    logged.clear();
+    Drag(0xF012, {250, 150}, {Move(251, 151), Move(270, 160), Release(270, 160)});
+    EXPECT_EQ(HeadlessManagerDrags().count, 0u) << "the drag stays the loop's";
+    EXPECT_EQ(Text(Rect()), Text({120, 110, 420, 210}));
+    EXPECT_EQ(Text(HeadlessWindow(hwnd).rect), Text({120, 110, 420, 210}));
+}
+
+// A window whose minimum tracking size exceeds its maximum: the minimum wins
+// (as Windows' own loop does, seen under Wine), whichever way the pointer
+// goes, for each dragged side; the opposite edges stay.
+TEST_F(MoveSizeLoop, AMinimumTrackingSizeAboveTheMaximumWins)
+{
+    minTrack = POINT{400, 300};
+    maxTrack = POINT{200, 150};
+    // The window is 300 x 100 at 100, 100.
+    struct Case {
+        WPARAM edge;
+        int dx, dy;
+        RECT proposed;
+    } cases[] = {
+        {8, 20, 10, {100, 100, 500, 400}},
+        {8, 200, 200, {100, 100, 500, 400}},
+        {8, -100, -50, {100, 100, 500, 400}},
+        {2, -100, 0, {100, 100, 500, 200}},
+        {6, 0, 300, {100, 100, 400, 400}},
+        {4, 30, 20, {0, -100, 400, 200}},
+        {1, -300, 0, {0, 100, 400, 200}},
+        {3, 0, 50, {100, -100, 400, 200}},
+        {5, 10, -10, {100, -100, 500, 200}},
+        {7, -10, 10, {0, 100, 400, 400}},
+    };
+    for (const Case &c : cases) {
+        SetWindowPos(hwnd, nullptr, 100, 100, 300, 100, SWP_NOZORDER);
+        logged.clear();
+        const POINT to{200 + c.dx, 150 + c.dy};
+        Drag(0xF000 + c.edge, {200, 150}, {Move(to.x, to.y), Release(to.x, to.y)});
+        ASSERT_GE(logged.size(), 3u);
+        EXPECT_EQ(logged[2], "WM_SIZING " + std::to_string(c.edge) + " " + Text(c.proposed))
+            << "edge " << c.edge << " moved by " << c.dx << "," << c.dy;
+        EXPECT_EQ(Text(Rect()), Text(c.proposed)) << "edge " << c.edge;
+    }
+}
+
 TEST_F(MoveSizeLoop, AManagerThatTakesNoDragsLeavesThemToTheLoop)
 {
     IgnoringManager(false);

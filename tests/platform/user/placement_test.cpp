@@ -99,6 +99,43 @@ TEST_F(WindowTest, ExtremeCoordinatesAreHeldWithinWhatWindowsKeeps)
     EXPECT_EQ(Text(r), Text(RECT{2147483000, -2147483000, INT32_MAX, -2147482997}));
 }
 
+// What a window procedure writes into WM_WINDOWPOSCHANGING is held to the
+// same limits as what SetWindowPos was given: the layer's rectangle must be
+// one the display can hold, and an X server keeps positions and sizes in 16
+// bits. (Windows, seen under Wine, takes the rewritten position as it is
+// and refuses the whole request for a negative size.)
+TEST_F(WindowTest, APlacementRewrittenOutOfRangeIsHeldToTheLimitsAgain)
+{
+    struct Case {
+        int x, y, cx, cy;  // written over the request
+        RECT rect;
+    } cases[] = {
+        {100000, 20, -5, 100, {32767, 20, 32767, 120}},
+        {-100000, -40000, 70000, 40000, {-32768, -32768, -1, -1}},
+        {INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, {32767, -32768, 32767, -1}},
+    };
+    HWND hwnd = Make();
+    for (const Case &c : cases) {
+        SetWindowPos(hwnd, nullptr, 10, 20, 298, 100, SWP_NOZORDER);
+        handler = [&c](HWND, UINT m, WPARAM, LPARAM l, LRESULT *) {
+            if (m == WM_WINDOWPOSCHANGING) {
+                WINDOWPOS *pos = (WINDOWPOS *)l;
+                pos->x = c.x;
+                pos->y = c.y;
+                pos->cx = c.cx;
+                pos->cy = c.cy;
+            }
+            return false;
+        };
+        SetWindowPos(hwnd, nullptr, 50, 60, 200, 67, SWP_NOZORDER);
+        handler = nullptr;
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        EXPECT_EQ(Text(r), Text(c.rect)) << c.x << "," << c.y << " " << c.cx << "x" << c.cy;
+        EXPECT_EQ(Text(HeadlessWindow(hwnd).rect), Text(c.rect)) << "the front end was told it";
+    }
+}
+
 TEST_F(WindowTest, AGrownWindowRepaintsWhatItGained)
 {
     HWND hwnd = MakeShown();
