@@ -288,16 +288,17 @@ wait_for_geometry() {
 # Wine's own view of the gadget's window, from tools/window-state.exe of the
 # build tree TREE in the Wine prefix the caller chose: WINE_RECT is "LEFT TOP
 # RIGHT BOTTOM", WINE_STATE what its thread is in ("sizing" for the system's
-# move or size loop, "menu" for an open menu, or empty). Fails when there is
-# no gadget window.
-WINE_RECT= WINE_STATE=
+# move or size loop, "menu" for an open menu, or empty), WINE_MENU_RECT the
+# open menu's rectangle. Fails when there is no gadget window.
+WINE_RECT= WINE_STATE= WINE_MENU_RECT=
 wine_window_state() {
-    local line left top right bottom
-    line=$("$ROOT/scripts/wine-run" "$ROOT/$1/tools/window-state.exe" 2>/dev/null | tr -d '\r')
-    WINE_RECT= WINE_STATE=
-    [ -n "$line" ] || return 1
-    read -r left top right bottom WINE_STATE <<<"$line"
+    local lines left top right bottom
+    lines=$("$ROOT/scripts/wine-run" "$ROOT/$1/tools/window-state.exe" 2>/dev/null | tr -d '\r')
+    WINE_RECT= WINE_STATE= WINE_MENU_RECT=
+    [ -n "$lines" ] || return 1
+    read -r left top right bottom WINE_STATE <<<"${lines%%$'\n'*}"
     WINE_RECT="$left $top $right $bottom"
+    WINE_MENU_RECT=$(sed -n 's/^menu //p' <<<"$lines")
 }
 
 # Waits up to SECONDS s for Wine to hold the gadget's window (X window

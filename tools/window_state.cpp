@@ -2,9 +2,10 @@
 // and what its thread is doing, on one line:
 //   LEFT TOP RIGHT BOTTOM [sizing] [menu]
 // "sizing": the thread is in the system's move or size loop; "menu": a menu
-// is open. Lets the end-to-end tests under Wine compare Wine's idea of the
-// window with the X server's, and wait for a drag or a menu to have begun
-// before going on. Exits 1 when there is no gadget window.
+// is open, and a second line "menu LEFT TOP RIGHT BOTTOM" says where. Lets
+// the end-to-end tests under Wine compare Wine's idea of the window with the
+// X server's, wait for a drag or a menu to have begun before going on, and
+// find a menu's items. Exits 1 when there is no gadget window.
 #include "platform/winapi.h"
 
 #include <cstdio>
@@ -21,12 +22,19 @@ int main()
            (long)rect.bottom);
     GUITHREADINFO info;
     info.cbSize = sizeof info;
+    bool inMenu = false;
     if (GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info)) {
         if (info.flags & GUI_INMOVESIZE)
             printf(" sizing");
-        if (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE))
+        inMenu = (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0;
+        if (inMenu)
             printf(" menu");
     }
     printf("\n");
+    // A shown menu is a top-level window of the system's menu class.
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (inMenu && menu && IsWindowVisible(menu) && GetWindowRect(menu, &rect))
+        printf("menu %ld %ld %ld %ld\n", (long)rect.left, (long)rect.top, (long)rect.right,
+               (long)rect.bottom);
     return 0;
 }
