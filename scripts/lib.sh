@@ -237,6 +237,21 @@ expect_closed_with_settings() {
     done
 }
 
+# Waits up to SECONDS s for a shown X window titled Daywane and prints the
+# first. xdotool's search ends at an X error when a window it looks at goes
+# meanwhile (the frame of a gadget that has just ended, a passing window of
+# Wine's), printing nothing: it is asked again.
+wait_for_shown_window() {
+    local deadline=$((SECONDS + $1)) found
+    while :; do
+        found=$(timeout $((deadline > SECONDS ? deadline - SECONDS : 1)) \
+            xdotool search --sync --onlyvisible --name '^Daywane$' 2>/dev/null | head -1)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
+}
+
 # Starts the program PROGRAM [ARGS...] in the background with its output in
 # DIR/out.txt and DIR/err.txt, and waits up to 20 s for its window titled
 # Daywane to be shown (it exists, unmapped, while the gadget starts): sets
@@ -247,8 +262,7 @@ launch_gadget() {
     shift
     "$@" >"$dir/out.txt" 2>"$dir/err.txt" &
     gadget=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
-    [ -n "$window" ]
+    window=$(wait_for_shown_window 20)
 }
 
 # The "Command: " trace lines in FILE.

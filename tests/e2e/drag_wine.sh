@@ -23,7 +23,7 @@ start_window_manager || exit 1
 cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
 (cd "$work" && exec "$ROOT/scripts/wine-run" daywane.exe >"$work/out.txt" 2>"$work/err.txt") &
 gadget=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
+window=$(wait_for_shown_window 60)
 [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
 
 # Waits up to 5 s for the window to be at X Y with size W H.

@@ -24,7 +24,7 @@ cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
 start_gadget() {
     (cd "$work" && exec wine daywane.exe >"$work/out.txt" 2>"$work/err.txt") &
     gadget=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
+    window=$(wait_for_shown_window 60)
     [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
     wait_for_geometry "$window" "$1" "$2" 298 100 100 ||
         fail "$3: the window is ${WIDTH}x$HEIGHT at $X,$Y, not 298x100 at $1,$2"

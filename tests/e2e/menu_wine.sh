@@ -28,7 +28,7 @@ close_from_menu() {
     rm -f "$work/daywane.ini"
     (cd "$work" && exec wine daywane.exe >"$work/out.txt" 2>"$work/err.txt") &
     gadget=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
+    window=$(wait_for_shown_window 60)
     [ -n "$window" ] || fail "$how: no window appeared"
     # A click reaches the gadget only where Wine thinks the window is: placed
     # by the window manager, and held there by Wine too.
