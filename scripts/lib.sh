@@ -102,7 +102,7 @@ start_private_display() {
             export DISPLAY=":$n"
             return 0
         fi
-        kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+        stop_processes "$XVFB_PID"
         XVFB_PID=
     done
     echo "could not start Xvfb" >&2
@@ -110,7 +110,7 @@ start_private_display() {
 }
 
 stop_private_display() {
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    stop_processes "$XVFB_PID"
     XVFB_PID=
     [ -n "$RUNTIME_DIR" ] && rm -rf "$RUNTIME_DIR"
     RUNTIME_DIR=
@@ -161,7 +161,7 @@ kill_private_bus() {
 }
 
 stop_private_bus() {
-    [ -n "$BUS_PID" ] && kill "$BUS_PID" 2>/dev/null && wait "$BUS_PID" 2>/dev/null
+    stop_processes "$BUS_PID"
     [ -n "$BUS_DIR" ] && rm -rf "$BUS_DIR"
     BUS_PID= BUS_DIR=
 }
@@ -206,19 +206,45 @@ start_bspwm() {
 }
 
 stop_window_manager() {
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+    stop_processes "$WM_PID"
     WM_PID=
 }
 
 # Waits for process PID to end, at most TENTHS tenths of a second (default
-# 150), and returns its exit status.
+# 150), and returns its exit status. One still running then is killed and
+# reaped, and the wait fails with status 124 and a line on stderr: a test
+# never waits for ever, nor leaves its process behind.
 wait_for_exit() {
-    local pid=$1 tenths=${2:-150}
+    local pid=$1 tenths=${2:-150} what
     for _ in $(seq "$tenths"); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
+    if kill -0 "$pid" 2>/dev/null; then
+        what=$(ps -o args= -p "$pid" 2>/dev/null)
+        kill -KILL "$pid" 2>/dev/null
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        wait "$pid" 2>/dev/null
+        echo "process $pid ($what) still running after $((tenths / 10)).$((tenths % 10)) s: killed" >&2
+        return 124
+    fi
     wait "$pid"
+}
+
+# Ends the processes PID... (empty ones skipped) that the caller started:
+# TERM, then KILL for any still running 5 s later, each reaped.
+stop_processes() {
+    local pid
+    for pid in "$@"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
+    for pid in "$@"; do
+        [ -n "$pid" ] && wait_for_exit "$pid" 50 2>/dev/null
+    done
+    return 0
 }
 
 # After a close request: process PID ends within TENTHS tenths of a second
@@ -243,6 +269,21 @@ expect_closed_with_settings() {
     done
 }
 
+# Waits up to SECONDS s for a shown X window titled Daywane and prints the
+# first. xdotool's search ends at an X error when a window it looks at goes
+# meanwhile (the frame of a gadget that has just ended, a passing window of
+# Wine's), printing nothing: it is asked again.
+wait_for_shown_window() {
+    local deadline=$((SECONDS + $1)) found
+    while :; do
+        found=$(timeout $((deadline > SECONDS ? deadline - SECONDS : 1)) \
+            xdotool search --sync --onlyvisible --name '^Daywane$' 2>/dev/null | head -1)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
+}
+
 # Starts the program PROGRAM [ARGS...] in the background with its output in
 # DIR/out.txt and DIR/err.txt, and waits up to 20 s for its window titled
 # Daywane to be shown (it exists, unmapped, while the gadget starts): sets
@@ -253,8 +294,7 @@ launch_gadget() {
     shift
     "$@" >"$dir/out.txt" 2>"$dir/err.txt" &
     gadget=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
-    [ -n "$window" ]
+    window=$(wait_for_shown_window 20)
 }
 
 # The "Command: " trace lines in FILE.
@@ -289,6 +329,65 @@ wait_for_geometry() {
         sleep 0.1
     done
     return 1
+}
+
+# Wine's own view of the gadget's window, from tools/window-state.exe of the
+# build tree TREE in the Wine prefix the caller chose: WINE_RECT is "LEFT TOP
+# RIGHT BOTTOM", WINE_STATE what its thread is in ("sizing" for the system's
+# move or size loop, "menu" for an open menu, or empty), WINE_MENU_RECT the
+# open menu's rectangle. Fails when there is no gadget window.
+WINE_RECT= WINE_STATE= WINE_MENU_RECT=
+wine_window_state() {
+    local lines left top right bottom
+    lines=$("$ROOT/scripts/wine-run" "$ROOT/$1/tools/window-state.exe" 2>/dev/null | tr -d '\r')
+    WINE_RECT= WINE_STATE= WINE_MENU_RECT=
+    [ -n "$lines" ] || return 1
+    read -r left top right bottom WINE_STATE <<<"${lines%%$'\n'*}"
+    WINE_RECT="$left $top $right $bottom"
+    WINE_MENU_RECT=$(sed -n 's/^menu //p' <<<"$lines")
+}
+
+# Waits up to SECONDS s for Wine to hold the gadget's window (X window
+# WINDOW, build tree TREE) where the X server has it. Wine takes the place of
+# its window from the ConfigureNotify of its own move, translated through the
+# parent the window has by the time Wine reads it. If the window manager has
+# just put the window into a frame it has not placed yet, that gives the
+# frame's 0,0, and no later event tells Wine otherwise (openbox on a busy
+# machine, about 1 start in 10): Wine then routes every click by that place
+# and the gadget gets none. With "remind", a disagreement that holds is
+# answered by asking the window manager to move the window to where it is,
+# which it confirms with a synthetic ConfigureNotify that Wine reads. On
+# failure WINE_PLACE_FAILURE says what each held.
+WINE_PLACE_FAILURE=
+wait_for_wine_place() {
+    local tree=$1 window=$2 deadline=$((SECONDS + $3)) remind=${4:-} want seen=
+    while :; do
+        window_geometry "$window" || { WINE_PLACE_FAILURE="the X window is gone"; return 1; }
+        want="$X $Y $((X + WIDTH)) $((Y + HEIGHT))"
+        wine_window_state "$tree" && [ "$WINE_RECT" = "$want" ] && return 0
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            WINE_PLACE_FAILURE="Wine holds the window at ${WINE_RECT:-no place}, the X server at $want"
+            return 1
+        fi
+        if [ "$remind" = remind ] && [ -n "$WINE_RECT" ] && [ "$seen" = "$WINE_RECT/$want" ]; then
+            echo "Wine holds the window at $WINE_RECT, the X server at $want:" \
+                "the window manager is asked to confirm the place"
+            xdotool windowmove "$window" "$X" "$Y"
+        fi
+        seen="$WINE_RECT/$want"
+        sleep 0.1
+    done
+}
+
+# Waits up to SECONDS s for the gadget's thread (build tree TREE) to be in
+# STATE ("sizing", "menu", or "" for neither, as wine_window_state has it).
+wait_for_wine_state() {
+    local tree=$1 state=$2 deadline=$((SECONDS + $3))
+    while :; do
+        wine_window_state "$tree" && [ "$WINE_STATE" = "$state" ] && return 0
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
 }
 
 # The first shown X window of the gadget's name that is its window (main:

@@ -13,7 +13,7 @@ source "$(dirname "$0")/desktops.sh"
 name=${1:?usage: desktop_smoke.sh DESKTOP}
 work=$(mktemp -d)
 gadget=
-desktop_stop_on_exit '[ -n "$gadget" ] && kill $gadget 2>/dev/null && wait $gadget; rm -rf "$work"'
+desktop_stop_on_exit 'stop_processes $gadget; rm -rf "$work"'
 # A failure keeps the gadget's output and the screenshots for a look.
 fail() {
     local kept

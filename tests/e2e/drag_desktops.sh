@@ -40,7 +40,7 @@ manager_moves_itself() { [ "$DESKTOP" = sway ]; }
 on_desktop() {
     # Not local: the traps use them once the function is over.
     work=$(mktemp -d) gadget= window=
-    desktop_stop_on_exit '[ -n "$gadget" ] && kill "$gadget" 2>/dev/null && wait "$gadget"; rm -rf "$work"'
+    desktop_stop_on_exit 'stop_processes "$gadget"; rm -rf "$work"'
     fail() {
         echo "drag_desktops[$DESKTOP]: $*" >&2
         [ -s "$work/err.txt" ] && sed 's/^/  gadget: /' "$work/err.txt" >&2

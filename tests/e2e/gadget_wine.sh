@@ -10,19 +10,25 @@ tree=${1:?usage: gadget_wine.sh build-win32|build-win64}
 source "$(dirname "$0")/../../scripts/lib.sh"
 work=$(mktemp -d)
 export WINEPREFIX="$ROOT/$tree/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-trap 'kill $gadget 2>/dev/null; wineserver -k 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
+gadget=
+trap '[ -n "$gadget" ] && kill $gadget 2>/dev/null; wineserver -k 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
 fail() { echo "gadget_wine $tree: $*" >&2; exit 1; }
 
+[ -f "$ROOT/$tree/tools/window-state.exe" ] || fail "build the tree first ($tree/tools/window-state.exe)"
 start_private_display || exit 1
 start_window_manager || exit 1
 cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
 
+# Starts the gadget and waits for its window to be shown at X Y, 298 x 100,
+# by the X server and by Wine (what it stores at close is Wine's view).
 start_gadget() {
     (cd "$work" && exec wine daywane.exe >"$work/out.txt" 2>"$work/err.txt") &
     gadget=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Daywane$' | head -1)
+    window=$(wait_for_shown_window 60)
     [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
-    sleep 1
+    wait_for_geometry "$window" "$1" "$2" 298 100 100 ||
+        fail "$3: the window is ${WIDTH}x$HEIGHT at $X,$Y, not 298x100 at $1,$2"
+    wait_for_wine_place "$tree" "$window" 30 remind || fail "$3: $WINE_PLACE_FAILURE"
 }
 
 stop_gadget() {
@@ -30,29 +36,27 @@ stop_gadget() {
     wine "$ROOT/$tree/tools/close-window.exe" || fail "could not ask the gadget to close"
     wait_for_exit "$gadget" 150
     local status=$?
+    gadget=
     [ "$status" -eq 0 ] || fail "exit status $status after the close request: $(cat "$work/err.txt")"
 }
 
-start_gadget
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" = 298 ] && [ "$HEIGHT" = 100 ] || fail "window is ${WIDTH}x$HEIGHT, not 298x100"
+# With no settings: centred.
+start_gadget 491 462 "the first start"
 grep -q "^Rect: 0, 0, 298, 100" "$work/out.txt" || fail "no trace line: $(cat "$work/out.txt")"
 xdotool windowmove "$window" 120 140
-sleep 1
+wait_for_geometry "$window" 120 140 298 100 50 ||
+    fail "a window-manager move left the window at $X,$Y, not 120,140"
+wait_for_wine_place "$tree" "$window" 20 || fail "after a window-manager move: $WINE_PLACE_FAILURE"
 stop_gadget
 tr -d '\r' <"$work/daywane.ini" >"$work/settings.txt"
 grep -qx 'left=120' "$work/settings.txt" && grep -qx 'top=140' "$work/settings.txt" ||
     fail "settings not stored: $(cat "$work/settings.txt")"
-start_gadget
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$X" = 120 ] && [ "$Y" = 140 ] || fail "restarted at $X,$Y, not at the stored 120,140"
+start_gadget 120 140 "a start at the stored 120,140"
 stop_gadget
 
 # Off the screen: brought onto it at the nearest place, and stored so.
 printf '[Daywane]\r\nleft=5000\r\ntop=3000\r\n' >"$work/daywane.ini"
-start_gadget
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$X" = 982 ] && [ "$Y" = 924 ] || fail "started off the screen at $X,$Y, not brought to 982,924"
+start_gadget 982 924 "a start stored off the screen, brought to 982,924"
 stop_gadget
 tr -d '\r' <"$work/daywane.ini" >"$work/settings.txt"
 grep -qx 'left=982' "$work/settings.txt" && grep -qx 'top=924' "$work/settings.txt" ||
@@ -60,9 +64,6 @@ grep -qx 'left=982' "$work/settings.txt" && grep -qx 'top=924' "$work/settings.t
 
 # A rectangle that cannot be formed: the default place, a sane window.
 printf '[Daywane]\r\nleft=2147483647\r\ntop=2147483647\r\n' >"$work/daywane.ini"
-start_gadget
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH,$HEIGHT" = 298,100 ] && [ "$X,$Y" = 491,462 ] ||
-    fail "a stored 2147483647,2147483647 gave ${WIDTH}x$HEIGHT at $X,$Y, not 298x100 centred"
+start_gadget 491 462 "a stored 2147483647,2147483647, centred"
 stop_gadget
 echo "gadget_wine $tree: passed"

@@ -7,7 +7,7 @@ set -u
 source "$(dirname "$0")/../../scripts/lib.sh"
 work=$(mktemp -d)
 gadget= manager=
-trap 'kill $gadget $manager 2>/dev/null; wait $gadget $manager 2>/dev/null; stop_private_display; rm -rf "$work"' EXIT
+trap 'stop_processes $gadget $manager; stop_private_display; rm -rf "$work"' EXIT
 fail() { echo "map_lost_x11: $*" >&2; exit 1; }
 
 start_private_display || exit 1

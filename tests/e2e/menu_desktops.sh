@@ -15,7 +15,7 @@ name=${1:?usage: menu_desktops.sh DESKTOP}
 work=$(mktemp -d)
 gadget=
 other=
-desktop_stop_on_exit '[ -n "$other" ] && kill $other 2>/dev/null; [ -n "$gadget" ] && kill $gadget 2>/dev/null && wait $gadget; rm -rf "$work"'
+desktop_stop_on_exit '[ -n "$other" ] && kill $other 2>/dev/null; stop_processes $gadget; rm -rf "$work"'
 fail() {
     local kept
     kept=$(mktemp -d "/tmp/menu_desktops-$name-failed.XXXXXX") && cp -r "$work/." "$kept/"
@@ -115,8 +115,7 @@ open_by_right_click "before a click on another window"
 move_towards "$((ox + 10)) $((oy + 10))"
 desktop_input "click 1" || fail "input failed"
 desktop_wait 3 no_menu || fail "a click on another window ($((ox + 10)),$((oy + 10))) left the menu open"
-kill "$other" 2>/dev/null
-wait "$other" 2>/dev/null
+stop_processes "$other"
 say "a click on another window closes the menu"
 
 # A click on the desktop, and on a panel, where the desktop tells X of it:
@@ -320,8 +319,7 @@ listed() {
     return 1
 }
 if [ -n "$other" ]; then
-    kill "$other" 2>/dev/null
-    wait "$other" 2>/dev/null
+    stop_processes "$other"
     other=
     desktop_wait 5 eval '! listed "$other_window"' || fail "the xclock stayed in the manager's list"
     sleep 0.5

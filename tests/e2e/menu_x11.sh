@@ -71,6 +71,7 @@ sleep 0.3
 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE && fail "stay on top did not clear _NET_WM_STATE_ABOVE"
 
 choose a &
+chooser=$!
 sleep 1.5
 box=
 for id in $(xdotool search --name '^Daywane$'); do
@@ -79,7 +80,7 @@ done
 [ -n "$box" ] || fail "the About box did not open"
 import -window "$box" "$work/about.png"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
-wait $! 2>/dev/null
+wait_for_exit "$chooser" 50 || [ $? -ne 124 ] || fail "choosing About from the icon's menu did not end"
 sleep 0.3
 
 choose c

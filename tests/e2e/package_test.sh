@@ -47,7 +47,7 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Daywane$' | hea
 [ -n "$window" ] || fail "the installed gadget showed no window: $(cat "$work/err.txt")"
 sleep 2
 wmctrl -i -c "$window"
-wait "$gadget"
+wait_for_exit "$gadget" 150
 status=$?
 gadget=
 [ "$status" -eq 0 ] || fail "the installed gadget ended with status $status: $(cat "$work/err.txt")"
@@ -73,7 +73,7 @@ for arch in win32 win64; do
     [ -n "$window" ] || fail "the zipped $arch gadget showed no window"
     sleep 1
     wine "$ROOT/build-$arch/tools/close-window.exe" || fail "could not ask the $arch gadget to close"
-    wait "$gadget"
+    wait_for_exit "$gadget" 150
     status=$?
     gadget=
     [ "$status" -eq 0 ] || fail "the zipped $arch gadget ended with status $status"

@@ -29,7 +29,7 @@ start_bspwm() {
 
 stop_manager() {
     stop_window_manager
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+    stop_processes "$manager"
     manager=
     sleep 0.3
 }

@@ -77,16 +77,14 @@ check_gadget() {
     xclock -geometry "120x70+$((X + 60))+$((Y + 15))" >/dev/null 2>&1 &
     other=$!
     sleep 1
-    kill "$other"
-    wait "$other" 2>/dev/null
+    stop_processes "$other"
     other=
     expect_frame "uncovered"
     xdotool windowsize "$window" 600 203
     expect_frame "resized"
     set_clock 2026-12-21 00:00:05
     expect_frame "a new day"
-    kill "$gadget"
-    wait "$gadget" 2>/dev/null
+    stop_processes "$gadget"
     gadget=
 }
 

@@ -12,7 +12,7 @@ source "$(dirname "$0")/../../scripts/lib.sh"
 work=$(mktemp -d)
 gadget= manager= tray= window=
 # The gadget saves its settings as it ends: the folder goes once it has.
-trap 'kill $gadget $tray $manager ${MGR_PID:-} 2>/dev/null; [ -n "$gadget" ] && wait $gadget
+trap 'kill $tray $manager ${MGR_PID:-} 2>/dev/null; stop_processes $gadget
       stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
 fail() { echo "scale_x11 ($desktop): $*" >&2; exit 1; }
 desktop=
@@ -50,8 +50,7 @@ start_desktop() {
 }
 
 stop_desktop() {
-    kill $tray $manager 2>/dev/null
-    wait $tray $manager 2>/dev/null
+    stop_processes $tray $manager
     tray= manager=
     stop_window_manager
 }
@@ -235,7 +234,7 @@ run_desktop() {
     expect_menu "XSETTINGS 120 dpi again" 5 4 4
     local pid=$MGR_PID
     exec {MGR[1]}>&-
-    wait "$pid" 2>/dev/null
+    wait_for_exit "$pid" 50 || fail "the XSETTINGS manager did not end when its input closed"
     expect_menu "the XSETTINGS manager gone" 1 1 0
     stop_gadget
 

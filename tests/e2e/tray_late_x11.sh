@@ -35,8 +35,7 @@ start_tray() {
 }
 
 stop_tray() {
-    kill "$tray" 2>/dev/null
-    wait "$tray" 2>/dev/null
+    stop_processes "$tray"
     tray=
     for _ in $(seq 30); do
         [ -z "$(find_window icon)" ] && return 0

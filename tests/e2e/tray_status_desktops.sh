@@ -13,7 +13,7 @@ source "$(dirname "$0")/desktops.sh"
 name=${1:?usage: tray_status_desktops.sh gnome-shell|sway|xfce}
 work=$(mktemp -d)
 gadget= HOST_PID=
-desktop_stop_on_exit '[ -n "$gadget" ] && kill $gadget 2>/dev/null && wait $gadget
+desktop_stop_on_exit 'stop_processes $gadget
     [ -n "$HOST_PID" ] && kill $HOST_PID 2>/dev/null; rm -rf "$work"'
 fail() {
     local kept
@@ -297,8 +297,7 @@ icon_x=$(($1 + $3 / 2)) icon_y=$(($2 + $4 / 2))
 say "after the panel restarted the icon shows at $1,$2 (${3}x$4)"
 
 choose 1
-for _ in $(seq 50); do kill -0 "$gadget" 2>/dev/null || break; sleep 0.1; done
-wait "$gadget"
+wait_for_exit "$gadget" 50
 status=$?
 gadget=
 [ "$status" -eq 0 ] || fail "Close from the desktop's menu ended the gadget with status $status"
