@@ -271,10 +271,16 @@ desktop_xvfb() {
     local n
     for ((n = DESKTOP_FIRST_DISPLAY; n < DESKTOP_FIRST_DISPLAY + 100; n++)); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        desktop_spawn xvfb Xvfb ":$n" -screen 0 "${DESKTOP_WIDTH}x${DESKTOP_HEIGHT}x24" -nolisten tcp
+        # -noreset: the probe below is the server's first client, and a
+        # server that resets as its last client leaves refuses the next one
+        # meanwhile (xfwm4: "cannot open display", 1 start in 20 on a busy day).
+        desktop_spawn xvfb Xvfb ":$n" -screen 0 "${DESKTOP_WIDTH}x${DESKTOP_HEIGHT}x24" -nolisten tcp -noreset
         # The socket alone once let xfwm4 fail with "cannot open display"
-        # (1 start in 30); a client that got in is the proof.
+        # (1 start in 30); a client that got in is the proof. Another Xvfb
+        # may have taken the number meanwhile: the display is ours only if
+        # the lock names our server.
         if desktop_wait 10 test -S "/tmp/.X11-unix/X$n" && desktop_alive "$DESKTOP_LAST_PID" &&
+            [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$DESKTOP_LAST_PID" ] &&
             desktop_wait 10 xprop -display ":$n" -root _XKB_RULES_NAMES; then
             export DISPLAY=:$n
             DESKTOP_SERVER_PID=$DESKTOP_LAST_PID
