@@ -84,6 +84,12 @@ void ExpectCases(const TIME_ZONE_INFORMATION *zone, const Case *cases, size_t co
     }
 }
 
+template <size_t N>
+void ExpectCases(const TIME_ZONE_INFORMATION *zone, const Case (&cases)[N])
+{
+    ExpectCases(zone, cases, N);
+}
+
 const Case BERLIN_SHORT_DAY[] = {
     {{2026, 3, 0, 28, 22, 59, 59, 999}, {2026, 3, 0, 28, 23, 59, 59, 999}, 1, 1, 86400},
     {{2026, 3, 0, 28, 23, 0, 0, 0}, {2026, 3, 0, 29, 0, 0, 0, 0}, 82800, 82800000, 82800},
@@ -129,6 +135,68 @@ TEST(DayClock, BerlinsChangeDaysInTheSystemZone)
 }
 #endif
 
+// West of UTC: the local day starts and ends hours after its date's midnight
+// counted as UTC, on the day's own UTC date and the next.
+const Case NEW_YORK_SHORT_DAY[] = {
+    {{2026, 3, 0, 8, 4, 59, 59, 999}, {2026, 3, 0, 7, 23, 59, 59, 999}, 1, 1, 86400},
+    {{2026, 3, 0, 8, 5, 0, 0, 0}, {2026, 3, 0, 8, 0, 0, 0, 0}, 82800, 82800000, 82800},
+    {{2026, 3, 0, 8, 6, 59, 59, 0}, {2026, 3, 0, 8, 1, 59, 59, 0}, 75601, 75601000, 82800},
+    {{2026, 3, 0, 8, 7, 0, 0, 0}, {2026, 3, 0, 8, 3, 0, 0, 0}, 75600, 75600000, 82800},
+    {{2026, 3, 0, 8, 23, 59, 59, 0}, {2026, 3, 0, 8, 19, 59, 59, 0}, 14401, 14401000, 82800},
+    {{2026, 3, 0, 9, 0, 0, 0, 0}, {2026, 3, 0, 8, 20, 0, 0, 0}, 14400, 14400000, 82800},
+    {{2026, 3, 0, 9, 3, 59, 59, 999}, {2026, 3, 0, 8, 23, 59, 59, 999}, 1, 1, 82800},
+    {{2026, 3, 0, 9, 4, 0, 0, 0}, {2026, 3, 0, 9, 0, 0, 0, 0}, 86400, 86400000, 86400},
+};
+
+const Case NEW_YORK_LONG_DAY[] = {
+    {{2026, 11, 0, 1, 3, 59, 59, 999}, {2026, 10, 0, 31, 23, 59, 59, 999}, 1, 1, 86400},
+    {{2026, 11, 0, 1, 4, 0, 0, 0}, {2026, 11, 0, 1, 0, 0, 0, 0}, 90000, 90000000, 90000},
+    {{2026, 11, 0, 1, 5, 30, 0, 0}, {2026, 11, 0, 1, 1, 30, 0, 0}, 84600, 84600000, 90000},
+    {{2026, 11, 0, 1, 5, 59, 59, 999}, {2026, 11, 0, 1, 1, 59, 59, 999}, 82801, 82800001, 90000},
+    {{2026, 11, 0, 1, 6, 0, 0, 0}, {2026, 11, 0, 1, 1, 0, 0, 0}, 82800, 82800000, 90000},
+    {{2026, 11, 0, 1, 6, 30, 0, 0}, {2026, 11, 0, 1, 1, 30, 0, 0}, 81000, 81000000, 90000},
+    {{2026, 11, 0, 1, 7, 0, 0, 0}, {2026, 11, 0, 1, 2, 0, 0, 0}, 79200, 79200000, 90000},
+    {{2026, 11, 0, 2, 0, 0, 0, 0}, {2026, 11, 0, 1, 19, 0, 0, 0}, 18000, 18000000, 90000},
+    {{2026, 11, 0, 2, 4, 59, 59, 500}, {2026, 11, 0, 1, 23, 59, 59, 500}, 1, 500, 90000},
+    {{2026, 11, 0, 2, 5, 0, 0, 0}, {2026, 11, 0, 2, 0, 0, 0, 0}, 86400, 86400000, 86400},
+};
+
+// Los Angeles: the same days three hours later, the day's end eight hours
+// into the next UTC date.
+const Case LOS_ANGELES_CHANGE_DAYS[] = {
+    {{2026, 3, 0, 8, 8, 0, 0, 0}, {2026, 3, 0, 8, 0, 0, 0, 0}, 82800, 82800000, 82800},
+    {{2026, 3, 0, 8, 9, 59, 59, 250}, {2026, 3, 0, 8, 1, 59, 59, 250}, 75601, 75600750, 82800},
+    {{2026, 3, 0, 8, 10, 0, 0, 0}, {2026, 3, 0, 8, 3, 0, 0, 0}, 75600, 75600000, 82800},
+    {{2026, 3, 0, 9, 6, 59, 59, 999}, {2026, 3, 0, 8, 23, 59, 59, 999}, 1, 1, 82800},
+    {{2026, 3, 0, 9, 7, 0, 0, 0}, {2026, 3, 0, 9, 0, 0, 0, 0}, 86400, 86400000, 86400},
+    {{2026, 11, 0, 1, 7, 0, 0, 0}, {2026, 11, 0, 1, 0, 0, 0, 0}, 90000, 90000000, 90000},
+    {{2026, 11, 0, 1, 8, 59, 59, 0}, {2026, 11, 0, 1, 1, 59, 59, 0}, 82801, 82801000, 90000},
+    {{2026, 11, 0, 1, 9, 0, 0, 0}, {2026, 11, 0, 1, 1, 0, 0, 0}, 82800, 82800000, 90000},
+    {{2026, 11, 0, 2, 7, 59, 59, 999}, {2026, 11, 0, 1, 23, 59, 59, 999}, 1, 1, 90000},
+    {{2026, 11, 0, 2, 8, 0, 0, 0}, {2026, 11, 0, 2, 0, 0, 0, 0}, 86400, 86400000, 86400},
+};
+
+TEST(DayClock, ChangeDaysWestOfUtc)
+{
+    const TIME_ZONE_INFORMATION newYork = NewYorkZone(), losAngeles = LosAngelesZone();
+    ExpectCases(&newYork, NEW_YORK_SHORT_DAY);
+    ExpectCases(&newYork, NEW_YORK_LONG_DAY);
+    ExpectCases(&losAngeles, LOS_ANGELES_CHANGE_DAYS);
+}
+
+#if !defined(_WIN32)
+TEST(DayClock, ChangeDaysWestOfUtcInTheSystemZone)
+{
+    {
+        ProcessZone newYork("America/New_York");
+        ExpectCases(nullptr, NEW_YORK_SHORT_DAY);
+        ExpectCases(nullptr, NEW_YORK_LONG_DAY);
+    }
+    ProcessZone losAngeles("America/Los_Angeles");
+    ExpectCases(nullptr, LOS_ANGELES_CHANGE_DAYS);
+}
+#endif
+
 TEST(DayClock, TheSouthernHemisphereChangesTheOtherWay)
 {
     const Case cases[] = {
@@ -140,41 +208,81 @@ TEST(DayClock, TheSouthernHemisphereChangesTheOtherWay)
     ExpectCases(&sydney, cases, sizeof cases / sizeof cases[0]);
 }
 
-// Every second of both change days, in order through one clock as the
-// gadget's frames go: one second less each time, from the day's true length
-// down to 1, the local hour that repeats shown twice, the one skipped never.
-TEST(DayClock, EverySecondOfBothChangeDaysCountsDownByOne)
+// Every second of a change day, in order through one clock as the gadget's
+// frames go: one second less each time, from the day's true length down to
+// 1, the local hour that repeats shown twice, the one skipped never. West of
+// UTC the day ends more than a day after its date's midnight counted as UTC.
+struct ChangeDay {
+    const char *what;
+    TIME_ZONE_INFORMATION zone;
+    const char *tz;  // the same zone named for the C library
+    SYSTEMTIME utcStart;
+    int32_t seconds;
+    WORD localDay;
+    int changeHour;         // the local hour the clocks skip or repeat
+    int secondsInThatHour;  // how many seconds show it
+};
+
+const ChangeDay CHANGE_DAYS[] = {
+    {"Berlin, spring", BerlinZone(), "Europe/Berlin", {2026, 3, 0, 28, 23, 0, 0, 0}, 82800, 29,
+     2, 0},
+    {"Berlin, autumn", BerlinZone(), "Europe/Berlin", {2026, 10, 0, 24, 22, 0, 0, 0}, 90000, 25,
+     2, 7200},
+    {"New York, spring", NewYorkZone(), "America/New_York", {2026, 3, 0, 8, 5, 0, 0, 0}, 82800, 8,
+     2, 0},
+    {"New York, autumn", NewYorkZone(), "America/New_York", {2026, 11, 0, 1, 4, 0, 0, 0}, 90000, 1,
+     1, 7200},
+    {"Los Angeles, spring", LosAngelesZone(), "America/Los_Angeles", {2026, 3, 0, 8, 8, 0, 0, 0},
+     82800, 8, 2, 0},
+    {"Los Angeles, autumn", LosAngelesZone(), "America/Los_Angeles", {2026, 11, 0, 1, 7, 0, 0, 0},
+     90000, 1, 1, 7200},
+};
+
+void ExpectEverySecondCountsDown(const ChangeDay &day, const TIME_ZONE_INFORMATION *zone)
 {
-    const TIME_ZONE_INFORMATION berlin = BerlinZone();
-    struct Day {
-        SYSTEMTIME utcStart;
-        int32_t seconds;
-        int secondsAtTwoOClock;  // local times shown from 02:00:00 to 02:59:59
-    } days[] = {
-        {{2026, 3, 0, 28, 23, 0, 0, 0}, 82800, 0},
-        {{2026, 10, 0, 24, 22, 0, 0, 0}, 90000, 7200},
-    };
-    for (const Day &day : days) {
-        DayClock clock{};
-        clock.zone = &berlin;
-        const uint64_t start = TicksOf(day.utcStart);
-        int atTwo = 0;
-        for (int32_t i = 0; i < day.seconds; i++) {
-            const uint32_t ms = (uint32_t)(i * 37) % 1000;
-            DayPosition p = Locate(&clock, start + (uint64_t)i * TICKS_PER_SECOND + ms * 10000);
-            ASSERT_EQ(p.secondsLeft, day.seconds - i) << Describe(p);
-            ASSERT_EQ(p.msLeft, (day.seconds - i) * 1000 - (int32_t)ms) << Describe(p);
-            ASSERT_EQ(p.daySeconds, day.seconds) << Describe(p);
-            ASSERT_EQ(p.local.wDay, day.utcStart.wDay + 1) << Describe(p);
-            ASSERT_EQ(p.local.wMilliseconds, ms);
-            atTwo += p.local.wHour == 2;
-        }
-        EXPECT_EQ(atTwo, day.secondsAtTwoOClock);
-        DayPosition next = Locate(&clock, start + (uint64_t)day.seconds * TICKS_PER_SECOND);
-        EXPECT_EQ(next.secondsLeft, 86400) << "the next day is an ordinary one";
-        EXPECT_EQ(next.local.wHour, 0);
+    DayClock clock{};
+    clock.zone = zone;
+    const uint64_t start = TicksOf(day.utcStart);
+    int inChangeHour = 0;
+    for (int32_t i = 0; i < day.seconds; i++) {
+        const uint32_t ms = (uint32_t)(i * 37) % 1000;
+        DayPosition p = Locate(&clock, start + (uint64_t)i * TICKS_PER_SECOND + ms * 10000);
+        ASSERT_EQ(p.secondsLeft, day.seconds - i) << day.what << ": " << Describe(p);
+        ASSERT_EQ(p.msLeft, (day.seconds - i) * 1000 - (int32_t)ms)
+            << day.what << ": " << Describe(p);
+        ASSERT_EQ(p.daySeconds, day.seconds) << day.what << ": " << Describe(p);
+        ASSERT_EQ(p.local.wDay, day.localDay) << day.what << ": " << Describe(p);
+        ASSERT_EQ(p.local.wMilliseconds, ms);
+        inChangeHour += p.local.wHour == day.changeHour;
+    }
+    EXPECT_EQ(inChangeHour, day.secondsInThatHour) << day.what;
+    DayPosition next = Locate(&clock, start + (uint64_t)day.seconds * TICKS_PER_SECOND);
+    EXPECT_EQ(next.secondsLeft, 86400) << day.what << ": the next day is an ordinary one";
+    EXPECT_EQ(next.local.wHour, 0) << day.what;
+    // The day's last second and its first again, each by a clock made for it.
+    const DayPosition last =
+        LocateFresh(zone, start + (uint64_t)(day.seconds - 1) * TICKS_PER_SECOND);
+    EXPECT_EQ(last.secondsLeft, 1) << day.what << ": " << Describe(last);
+    EXPECT_EQ(last.daySeconds, day.seconds) << day.what << ": " << Describe(last);
+    const DayPosition first = LocateFresh(zone, start);
+    EXPECT_EQ(first.secondsLeft, day.seconds) << day.what << ": " << Describe(first);
+}
+
+TEST(DayClock, EverySecondOfAChangeDayCountsDownByOne)
+{
+    for (const ChangeDay &day : CHANGE_DAYS)
+        ExpectEverySecondCountsDown(day, &day.zone);
+}
+
+#if !defined(_WIN32)
+TEST(DayClock, EverySecondOfAChangeDayInTheSystemZone)
+{
+    for (const ChangeDay &day : CHANGE_DAYS) {
+        ProcessZone zone(day.tz);
+        ExpectEverySecondCountsDown(day, nullptr);
     }
 }
+#endif
 
 // On a day without a change every figure is the wall clock's, whatever the
 // zone: the frames stay exactly what they were.
@@ -199,6 +307,7 @@ TEST(DayClock, OrdinaryDaysAreTheWallClocksToTheMillisecond)
 TEST(DayClock, ResolvingLocalTimes)
 {
     const TIME_ZONE_INFORMATION berlin = BerlinZone(), sydney = SydneyZone();
+    const TIME_ZONE_INFORMATION newYork = NewYorkZone(), losAngeles = LosAngelesZone();
     const struct {
         const TIME_ZONE_INFORMATION *zone;
         SYSTEMTIME local;
@@ -219,6 +328,18 @@ TEST(DayClock, ResolvingLocalTimes)
         {&berlin, {2026, 12, 0, 20, 0, 0, 0, 0}, Resolution::FOUND, {2026, 12, 0, 19, 23, 0, 0, 0}},
         {&sydney, {2026, 4, 0, 5, 2, 30, 0, 0}, Resolution::FOUND, {2026, 4, 0, 4, 15, 30, 0, 0}},
         {&sydney, {2026, 10, 0, 4, 2, 30, 0, 0}, Resolution::SKIPPED, {}},
+        {&newYork, {2026, 3, 0, 8, 1, 59, 59, 0}, Resolution::FOUND, {2026, 3, 0, 8, 6, 59, 59, 0}},
+        {&newYork, {2026, 3, 0, 8, 2, 30, 0, 0}, Resolution::SKIPPED, {}},
+        {&newYork, {2026, 3, 0, 8, 3, 0, 0, 0}, Resolution::FOUND, {2026, 3, 0, 8, 7, 0, 0, 0}},
+        {&newYork, {2026, 3, 0, 8, 23, 0, 0, 0}, Resolution::FOUND, {2026, 3, 0, 9, 3, 0, 0, 0}},
+        {&newYork, {2026, 11, 0, 1, 1, 30, 0, 0}, Resolution::FOUND, {2026, 11, 0, 1, 5, 30, 0, 0}},
+        {&newYork, {2026, 11, 0, 1, 2, 0, 0, 0}, Resolution::FOUND, {2026, 11, 0, 1, 7, 0, 0, 0}},
+        {&newYork, {2026, 11, 0, 1, 23, 59, 59, 0}, Resolution::FOUND,
+         {2026, 11, 0, 2, 4, 59, 59, 0}},
+        {&losAngeles, {2026, 11, 0, 1, 1, 0, 0, 0}, Resolution::FOUND,
+         {2026, 11, 0, 1, 8, 0, 0, 0}},
+        {&losAngeles, {2026, 3, 0, 8, 2, 0, 0, 0}, Resolution::SKIPPED, {}},
+        {&losAngeles, {2026, 3, 0, 8, 22, 0, 0, 0}, Resolution::FOUND, {2026, 3, 0, 9, 5, 0, 0, 0}},
     };
     for (const auto &c : cases) {
         DayClock clock{};
@@ -240,8 +361,9 @@ TEST(DayClock, ResolvingLocalTimes)
 // second on, what a clock made for that second gives.
 TEST(DayClock, AKeptClockFollowsJumpsAndChangesOfZone)
 {
-    const TIME_ZONE_INFORMATION zones[] = {UtcZone(), TokyoZone(), LondonZone(), BerlinZone(),
-                                           SydneyZone()};
+    const TIME_ZONE_INFORMATION zones[] = {UtcZone(),    TokyoZone(),   LondonZone(),
+                                           BerlinZone(), SydneyZone(),  NewYorkZone(),
+                                           LosAngelesZone()};
     TIME_ZONE_INFORMATION current = zones[0];
     DayClock kept{};
     kept.zone = &current;
@@ -249,15 +371,17 @@ TEST(DayClock, AKeptClockFollowsJumpsAndChangesOfZone)
     // Around the change days of the zones, where a zone change matters most.
     const uint64_t around[] = {TicksOf(SYSTEMTIME{2026, 3, 0, 28, 12, 0, 0, 0}),
                                TicksOf(SYSTEMTIME{2026, 10, 0, 24, 12, 0, 0, 0}),
-                               TicksOf(SYSTEMTIME{2026, 4, 0, 4, 0, 0, 0, 0})};
+                               TicksOf(SYSTEMTIME{2026, 4, 0, 4, 0, 0, 0, 0}),
+                               TicksOf(SYSTEMTIME{2026, 3, 0, 7, 18, 0, 0, 0}),
+                               TicksOf(SYSTEMTIME{2026, 10, 0, 31, 18, 0, 0, 0})};
     uint64_t now = around[0];
     for (int step = 0; step < 3000; step++) {
         switch (random() % 4) {
         case 0:
-            current = zones[random() % 5];
+            current = zones[random() % 7];
             break;
         case 1:
-            now = around[random() % 3] + (uint64_t)(random() % (2 * 86400)) * TICKS_PER_SECOND;
+            now = around[random() % 5] + (uint64_t)(random() % (2 * 86400)) * TICKS_PER_SECOND;
             break;
         default:
             now += (uint64_t)(random() % 5000) * 10000;  // frames apart

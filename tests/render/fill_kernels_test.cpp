@@ -195,6 +195,40 @@ TEST_P(ChannelRow, BinadeEdgesZeroAndSignChanges)
                 ExpectSameRow(start, step, count);
 }
 
+// Runs of falling values that pass exact multiples of the unit, where 255 x
+// is a whole number: x itself whole, which the unit's contract allows above
+// 1. The pixel on the multiple ends its value's run, which is then exactly
+// as long as the run's span allows; the byte wraps from 0 to 255 where the
+// value passes 256. Steps of 2^-12 and finer make runs of 16 pixels and more
+// (value by value), 2^-8 runs of one or two (the vector units' progression);
+// negative values fall towards zero likewise with rising steps.
+TEST_P(ChannelRow, FallingRunsThroughWholeValues)
+{
+    const struct {
+        double start, step;
+        int count;
+        int wholeValues;  // whole x passed, zero and the first pixel's aside
+    } cases[] = {
+        {7.0 + 100 * 0x1p-12, -0x1p-12, 10000, 3},
+        {7.0, -0x1p-12, 10000, 2},
+        {7.0 + 1023 * 0x1p-13, -0x1p-13, 20000, 3},
+        {1.5, -0x1p-13, 5000, 1},
+        {2.0 + 3 * 0x1p-14, -0x1p-14, 20000, 2},
+        {1000.0 + 37 * 0x1p-14, -0x1p-14, 40000, 3},
+        {1000.0 + 37 * 0x1p-8, -0x1p-8, 4000, 16},
+        {-7.0 - 100 * 0x1p-12, 0x1p-12, 10000, 3},
+        {-1000.0 - 5 * 0x1p-14, 0x1p-14, 40000, 3},
+    };
+    for (const auto &c : cases) {
+        int whole = 0;
+        double x = c.start;
+        for (int j = 0; j < c.count; j++, x += c.step)
+            whole += j > 0 && x != 0 && x == std::floor(x);
+        ASSERT_EQ(whole, c.wholeValues) << "start " << c.start << " step " << c.step;
+        ExpectSameRow(c.start, c.step, c.count);
+    }
+}
+
 // The gradient fill as it was first written: one extended-precision channel
 // per pixel.
 void ReferenceGradient(uint32_t *pixels, int stride, const RECT &rect, COLORREF topLeft,
@@ -279,6 +313,35 @@ TEST_P(GradientAgainstReference, RandomCornersAndSizes)
         // The vertical case, one colour per row.
         Check(1 + (int)(random() % 300), 1 + (int)(random() % 60), tl, tl, bl, bl);
     }
+}
+
+// One pair of corners alike and the other not: the rows are no longer one
+// colour each, though some of them are. Every pair of the four, each
+// channel or all of them alike, at widths the vector units split differently.
+TEST_P(GradientAgainstReference, OnePairOfEqualCorners)
+{
+    const COLORREF a = 0x20E0A0, b = 0xF01060, c = 0x0080FF, d = 0x7F7F01;
+    const struct {
+        const char *what;
+        COLORREF tl, tr, bl, br;
+    } cases[] = {
+        {"top pair alike", a, a, b, c},
+        {"bottom pair alike", b, c, a, a},
+        {"left pair alike", a, b, a, c},
+        {"right pair alike", b, a, c, a},
+        {"a diagonal alike", a, b, c, a},
+        {"the other diagonal alike", b, a, a, c},
+        {"top pair alike, one channel shared below", a, a, 0x20E000 | (b & 0xFF), b},
+        {"top pair alike, bottom pair one step apart", d, d, 0x7F7F02, 0x7F7F01},
+        {"top pair white, bottom black and white", 0xFFFFFF, 0xFFFFFF, 0, 0xFFFFFF},
+        {"both pairs alike", a, a, b, b},
+    };
+    const int sizes[][2] = {{292, 77}, {17, 3}, {1, 5}, {5, 1}, {1025, 4}, {33, 65}};
+    for (const auto &each : cases)
+        for (const auto &size : sizes) {
+            SCOPED_TRACE(each.what);
+            Check(size[0], size[1], each.tl, each.tr, each.bl, each.br);
+        }
 }
 
 const auto EACH_UNIT =

@@ -201,6 +201,39 @@ TEST_F(FramePixels, EveryFrameIsThePictureDrawnAfresh)
     }
 }
 
+// Frames laid out wider than their buffer (a client area that grew before
+// its buffer did) cut the caption strip at the buffer's edge: at 299 and 300
+// pixels the strip is the same, its text a pixel further right and down. The
+// strip a frame shows is the one with its own text, as if drawn afresh.
+TEST_F(FramePixels, TheKeptCaptionStripFollowsItsTextWithinOneBuffer)
+{
+    BuildFrames(290, 100);
+    const SYSTEMTIME t = At(12, 0, 0, 0);
+    const RECT buffer{0, 0, width, height};
+    Layout narrow, wide;
+    ComputeLayout(299, height, SecondsLeft(&t), &narrow);
+    ComputeLayout(300, height, SecondsLeft(&t), &wide);
+    RECT narrowStrip, wideStrip;
+    IntersectRect(&narrowStrip, &narrow.captionRect, &buffer);
+    IntersectRect(&wideStrip, &wide.captionRect, &buffer);
+    ASSERT_TRUE(EqualRect(&narrowStrip, &wideStrip));
+    ASSERT_NE(narrow.captionTextRect.left, wide.captionTextRect.left);
+    ASSERT_NE(narrow.captionTextRect.top, wide.captionTextRect.top);
+
+    const int frameWidths[] = {299, 300, 299, 300, 300, 290, 299};
+    for (int frameWidth : frameWidths) {
+        frame.width = frameWidth;
+        Render(t);
+        const std::vector<uint32_t> shown = Pixels();
+        ForgetCaptionStrip();
+        Render(t);
+        const std::vector<uint32_t> fresh = Pixels();
+        for (size_t i = 0; i < fresh.size(); i++)
+            ASSERT_EQ(shown[i], fresh[i])
+                << "laid out " << frameWidth << " wide, pixel " << i % width << ", " << i / width;
+    }
+}
+
 // Something else drawn over the back buffer between frames does not stay
 // in the next one.
 TEST_F(FramePixels, DrawingBetweenFramesLeavesNoTrace)

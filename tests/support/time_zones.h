@@ -55,3 +55,16 @@ inline TIME_ZONE_INFORMATION LondonZone()
 {
     return Zone(0, ZoneRule(10, 5, 0, 2), ZoneRule(3, 5, 0, 1));
 }
+
+// The eastern United States: summer time from the second Sunday of March at
+// 02:00 to the first Sunday of November at 02:00.
+inline TIME_ZONE_INFORMATION NewYorkZone()
+{
+    return Zone(300, ZoneRule(11, 1, 0, 2), ZoneRule(3, 2, 0, 2));
+}
+
+// The Pacific coast: the same rules, three hours further west.
+inline TIME_ZONE_INFORMATION LosAngelesZone()
+{
+    return Zone(480, ZoneRule(11, 1, 0, 2), ZoneRule(3, 2, 0, 2));
+}

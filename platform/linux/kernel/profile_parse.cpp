@@ -111,7 +111,11 @@ bool FindProfileValue(std::string_view text, std::string_view section, std::stri
 
 int ParseProfileInt(std::string_view value)
 {
+    // Blanks reach here only from inside quotes, which keep them.
     size_t i = 0;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t' || value[i] == '\v' ||
+                                value[i] == '\f'))
+        i++;
     bool negative = false;
     if (i < value.size() && (value[i] == '-' || value[i] == '+')) {
         negative = value[i] == '-';

@@ -12,8 +12,9 @@
 bool FindProfileValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view *value);
 
-// The integer that a private-profile value reads as: an optional sign and the
-// leading decimal digits, wrapping modulo 2^32; no digits read as 0.
+// The integer that a private-profile value reads as: after any blanks, an
+// optional sign and the leading decimal digits, wrapping modulo 2^32; no
+// digits read as 0.
 int ParseProfileInt(std::string_view value);
 
 // The line range [begin, end) of each line of text, its terminator excluded:

@@ -141,6 +141,10 @@ TEST(ProfileEncoding, DecodingAndEncodingGiveTheBytesBack)
          UTF8_BOM + std::string("\xC0\x80\xED\xA0\x80\xFF\xFE[a]"), PROFILE_UTF8_BOM},
         {"no mark: any bytes", std::string("\xFE\x00\xFF\r\x80", 5), PROFILE_ANSI},
         {"half a UTF-8 mark", "\xEF\xBB", PROFILE_ANSI},
+        {"UTF-16 LE, the planes' edges", Utf16File(u"\uFFFF\U00010000\U0010FFFF"),
+         PROFILE_UTF16LE_BOM},
+        {"UTF-16 BE, the planes' edges", Utf16File(u"\uFFFF\U00010000\U0010FFFF", true),
+         PROFILE_UTF16BE_BOM},
     };
     for (const Case &c : cases) {
         ProfileText decoded = DecodeProfileFile(c.bytes);
@@ -148,6 +152,8 @@ TEST(ProfileEncoding, DecodingAndEncodingGiveTheBytesBack)
         EXPECT_EQ(EncodeProfileFile(decoded), c.bytes) << c.what;
     }
     EXPECT_EQ(DecodeProfileFile(Utf16File(u"\U0001F600\u00E9")).text, "\xF0\x9F\x98\x80\xC3\xA9");
+    EXPECT_EQ(DecodeProfileFile(Utf16File(u"\uFFFF\U00010000\U0010FFFF", true)).text,
+              "\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
 }
 
 }  // namespace

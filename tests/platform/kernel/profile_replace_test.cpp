@@ -273,6 +273,69 @@ TEST(ProfileReplace, WithoutUnnamedFilesKilledWritersLeaveNothingBehindEither)
     EXPECT_EQ(status, 0) << problem << " (78: O_TMPFILE not refused)";
 }
 
+// Makes every fsync and fdatasync of this process and its children fail as
+// a disk that cannot take the data does.
+bool FailSyncs()
+{
+#if defined(__x86_64__)
+    struct sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog filter = {(unsigned short)(sizeof program / sizeof program[0]), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+#else
+    return false;
+#endif
+}
+
+// The new contents are on the disk before their name replaces the old file's:
+// a save whose data the disk did not take fails, and the old file stays as it
+// was, with nothing beside it; in an unnamed file and in a named one alike.
+TEST(ProfileReplace, ASaveWhoseSyncFailsFailsAndKeepsTheOldFile)
+{
+    const struct {
+        const char *what;
+        bool unnamedFiles;
+    } cases[] = {
+        {"an unnamed file", true},
+        {"a named file", false},
+    };
+    for (const auto &c : cases) {
+        const char *before = "[Daywane]\nleft=5\n";
+        SettingsFile settings(before);
+        int status = InChild([&] {
+            if ((!c.unnamedFiles && !RefuseUnnamedFiles()) || !FailSyncs())
+                return 77;
+            // A user's own copy, were one made, would show beside the file.
+            setenv("XDG_CONFIG_HOME", (settings.folder / "config").c_str(), 1);
+            // The failure must be what the save meets.
+            int fd = open(settings.path.c_str(), O_RDONLY);
+            errno = 0;
+            if (fsync(fd) == 0 || errno != EIO || fdatasync(fd) == 0 || errno != EIO)
+                return 78;
+            close(fd);
+            if (WritePrivateProfileStringA("Daywane", "left", "6", settings.path.c_str()))
+                return 1;
+            // ... and so does the next key of the same save.
+            return WritePrivateProfileStringA("Daywane", "top", "7", settings.path.c_str()) ? 2
+                                                                                           : 0;
+        });
+        if (status == 77)
+            GTEST_SKIP() << "no seccomp filter here";
+        EXPECT_EQ(status, 0) << c.what << ": 1 or 2, a save reported done (78: fsync not failed)";
+        EXPECT_EQ(ReadAll(settings.path), before) << c.what;
+        EXPECT_EQ(Joined(Entries(settings.folder)), " daywane.ini") << c.what;
+    }
+}
+
 // Only a file of the form a writer makes, ours, and no longer locked by its
 // writer is taken for stale; anything a user may have made stays.
 TEST(ProfileReplace, OnlyStaleTemporariesOfOurOwnAreRemoved)

@@ -16,6 +16,7 @@ TEST(ProfileInt, ReadsSignAndLeadingDigits)
         {"298", 298},   {"-5", -5},      {"+7", 7},       {"12abc", 12}, {"abc", 0},
         {"--3", 0},     {"- 3", 0},      {"0", 0},        {"007", 7},    {"-0", 0},
         {"4294967297", 1}, {"2147483648", (int)0x80000000u}, {"-2147483648", (int)0x80000000u},
+        {"  5", 5},     {"\t-3", -3},   {"\v\f+4", 4},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ParseProfileInt(c.value), c.expected) << c.value;

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -180,6 +183,86 @@ TEST(ProfileUnit, AUnitNeverEndedDelaysOtherWritersOnlyBriefly)
                                                settings.path.c_str()));
     EXPECT_TRUE(Holds(SECOND, settings.path));
     close(ready[0]);
+}
+
+// Whether a process sleeps (state S): for a child that makes one write and
+// has not yet reported it done, that is the write waiting for a unit.
+bool Sleeping(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
+bool Readable(int fd, int timeoutMs)
+{
+    struct pollfd p = {fd, POLLIN, 0};
+    return poll(&p, 1, timeoutMs) == 1;
+}
+
+// A process forked in the middle of its parent's unit is in no unit of its
+// own: its writes wait for the parent's unit like any other process's, at
+// most the bounded wait, and neither they nor the end of its own unit end
+// the parent's, though the lock's open file is shared.
+TEST(ProfileUnit, AProcessForkedInItsParentsUnitWaitsForIt)
+{
+    const struct {
+        const char *what;
+        bool parentEndsItsUnit;  // while the child waits; else never
+    } cases[] = {
+        {"the parent's unit ends while the child waits", true},
+        {"the parent's unit outlasts the child's wait", false},
+    };
+    for (const auto &c : cases) {
+        SettingsFile settings;
+        ASSERT_TRUE(WritePrivateProfileStringA("Daywane", "left", "1", settings.path.c_str()));
+        ASSERT_FALSE(FolderFree(settings.folder)) << c.what << ": no unit after the write";
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        Child child{fork()};
+        ASSERT_GE(child.pid, 0);
+        if (child.pid == 0) {
+            close(report[0]);
+            char wrote = WritePrivateProfileStringA("Daywane", "top", "2", settings.path.c_str()) &&
+                         WritePrivateProfileStringA("Daywane", "width", "3", settings.path.c_str());
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the end of its own unit
+            ssize_t ignored = write(report[1], &wrote, 1);
+            (void)ignored;
+            _exit(0);
+        }
+        close(report[1]);
+        // Until the child waits, or reports that it did not.
+        const auto start = std::chrono::steady_clock::now();
+        bool waiting = false;
+        while (!waiting && !Readable(report[0], 1) &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+            waiting = Sleeping(child.pid) && !Readable(report[0], 0);
+        ASSERT_TRUE(waiting) << c.what << ": the child wrote without waiting for the unit";
+        ASSERT_FALSE(FolderFree(settings.folder)) << c.what << ": the parent's unit ended";
+        if (c.parentEndsItsUnit) {
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        }
+        // The child's wait is bounded: its report comes either way.
+        ASSERT_TRUE(Readable(report[0], 30000)) << c.what << ": the child's writes never ended";
+        char wrote = 0;
+        ASSERT_EQ(read(report[0], &wrote, 1), 1);
+        close(report[0]);
+        waitpid(child.pid, nullptr, 0);
+        child.pid = 0;
+        EXPECT_TRUE(wrote) << c.what;
+        EXPECT_EQ((int)GetPrivateProfileIntA("Daywane", "left", -1, settings.path.c_str()), 1)
+            << c.what;
+        EXPECT_EQ((int)GetPrivateProfileIntA("Daywane", "width", -1, settings.path.c_str()), 3)
+            << c.what;
+        // The child's writes and the end of its unit left the parent's alone.
+        EXPECT_EQ(FolderFree(settings.folder), c.parentEndsItsUnit) << c.what;
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        EXPECT_TRUE(FolderFree(settings.folder)) << c.what;
+    }
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ TEST(SystemZone, WhatTzNamesAgreesWithTheRules)
     ExpectTheSameAsTheRules("Australia/Sydney", SydneyZone());
     ExpectTheSameAsTheRules("Asia/Tokyo", TokyoZone());
     ExpectTheSameAsTheRules("Europe/London", LondonZone());
+    ExpectTheSameAsTheRules("America/New_York", NewYorkZone());
+    ExpectTheSameAsTheRules("America/Los_Angeles", LosAngelesZone());
     ExpectTheSameAsTheRules("", UtcZone());  // glibc: an empty TZ is UTC
 }
 

@@ -67,6 +67,42 @@ TEST(TimeZone, SydneyAcrossTheNewYear)
     ExpectConversions(SydneyZone(), cases, sizeof cases / sizeof cases[0]);
 }
 
+// West of UTC the rules fall on the local date, which is the UTC date before
+// for the evening hours: summer time from the second Sunday of March at 02:00
+// to the first Sunday of November at 02:00 (01:00 comes twice).
+TEST(TimeZone, NewYorkAndLosAngelesAroundBothChanges)
+{
+    const Conversion newYork[] = {
+        {{2026, 1, 0, 15, 12, 0, 0, 0}, {2026, 1, 4, 15, 7, 0, 0, 0}},
+        {{2026, 3, 0, 8, 4, 59, 59, 999}, {2026, 3, 6, 7, 23, 59, 59, 999}},
+        {{2026, 3, 0, 8, 6, 59, 59, 999}, {2026, 3, 0, 8, 1, 59, 59, 999}},
+        {{2026, 3, 0, 8, 7, 0, 0, 0}, {2026, 3, 0, 8, 3, 0, 0, 0}},
+        {{2026, 3, 0, 9, 3, 59, 59, 0}, {2026, 3, 0, 8, 23, 59, 59, 0}},
+        {{2026, 7, 0, 1, 3, 30, 0, 0}, {2026, 6, 2, 30, 23, 30, 0, 0}},
+        {{2026, 11, 0, 1, 5, 30, 0, 0}, {2026, 11, 0, 1, 1, 30, 0, 0}},
+        {{2026, 11, 0, 1, 5, 59, 59, 999}, {2026, 11, 0, 1, 1, 59, 59, 999}},
+        {{2026, 11, 0, 1, 6, 0, 0, 0}, {2026, 11, 0, 1, 1, 0, 0, 0}},
+        {{2026, 11, 0, 1, 6, 30, 0, 0}, {2026, 11, 0, 1, 1, 30, 0, 0}},
+        {{2026, 11, 0, 2, 4, 59, 59, 0}, {2026, 11, 0, 1, 23, 59, 59, 0}},
+        {{2027, 1, 0, 1, 4, 59, 59, 0}, {2026, 12, 4, 31, 23, 59, 59, 0}},
+        // The rules again the next year: 14 March and 7 November 2027.
+        {{2027, 3, 0, 14, 6, 59, 59, 0}, {2027, 3, 0, 14, 1, 59, 59, 0}},
+        {{2027, 3, 0, 14, 7, 0, 0, 0}, {2027, 3, 0, 14, 3, 0, 0, 0}},
+        {{2027, 11, 0, 7, 5, 59, 59, 0}, {2027, 11, 0, 7, 1, 59, 59, 0}},
+        {{2027, 11, 0, 7, 6, 0, 0, 0}, {2027, 11, 0, 7, 1, 0, 0, 0}},
+    };
+    ExpectConversions(NewYorkZone(), newYork, sizeof newYork / sizeof newYork[0]);
+    const Conversion losAngeles[] = {
+        {{2026, 3, 0, 8, 7, 59, 59, 0}, {2026, 3, 6, 7, 23, 59, 59, 0}},
+        {{2026, 3, 0, 8, 9, 59, 59, 999}, {2026, 3, 0, 8, 1, 59, 59, 999}},
+        {{2026, 3, 0, 8, 10, 0, 0, 0}, {2026, 3, 0, 8, 3, 0, 0, 0}},
+        {{2026, 11, 0, 1, 8, 59, 59, 999}, {2026, 11, 0, 1, 1, 59, 59, 999}},
+        {{2026, 11, 0, 1, 9, 0, 0, 0}, {2026, 11, 0, 1, 1, 0, 0, 0}},
+        {{2026, 11, 0, 2, 7, 59, 59, 0}, {2026, 11, 0, 1, 23, 59, 59, 0}},
+    };
+    ExpectConversions(LosAngelesZone(), losAngeles, sizeof losAngeles / sizeof losAngeles[0]);
+}
+
 // Without daylight saving time the bias alone applies, all year.
 TEST(TimeZone, TokyoHasOneOffset)
 {
