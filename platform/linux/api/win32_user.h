@@ -265,6 +265,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL BringWindowToTop(HWND hwnd);
 int GetSystemMetrics(int index);
 HMONITOR MonitorFromRect(const RECT *rect, DWORD flags);
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
 BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 UINT RegisterWindowMessageA(LPCSTR name);
 
