@@ -100,7 +100,8 @@ struct Host {
     // For notification areas on the session bus, which know windows and
     // places as the rest of the desktop does: a window's number on the
     // display (0 if none), and a point of the whole desktop (the root
-    // window's coordinates on X) in screen coordinates.
+    // window's coordinates on X) in screen coordinates: any point, the
+    // result saturated at the ends of a LONG.
     uint32_t (*windowId)(HostWindow *window);
     void (*desktopToScreen)(POINT *point);
 };

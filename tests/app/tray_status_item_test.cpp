@@ -7,10 +7,40 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Serves the test's connections and the gadget, the gadget's clock kept up
+// with the real one, until done() or until `frames` of its 10 ms periods
+// have passed since the call; returns how many passed. A handler that keeps
+// the loop for a while lets that many periods pass at once.
+uint64_t ServeInRealTime(const std::function<bool()> &done, uint64_t frames)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t from = HeadlessNow();
+    for (;;) {
+        for (sd_bus *bus : testbuses)
+            while (sd_bus_process(bus, nullptr) > 0) {
+            }
+        const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        HeadlessPumpUntil(from + (uint64_t)real.count());
+        const uint64_t passed = (HeadlessNow() - from) / 10;
+        if (done() || passed >= frames)
+            return passed;
+        std::vector<pollfd> fds;
+        int64_t timeout = 10;
+        CoreDescriptors(&fds, &timeout);
+        for (sd_bus *bus : testbuses)
+            fds.push_back(pollfd{sd_bus_get_fd(bus), (short)sd_bus_get_events(bus), 0});
+        poll(fds.data(), fds.size(), timeout < 0 || timeout > 10 ? 10 : (int)timeout);
+    }
+}
 
 std::string Utf8(const char *shiftJis)
 {
@@ -178,6 +208,68 @@ TEST_F(GadgetOnBus, ABusStartedAgainGetsTheIconBackWithItsMenu)
     EXPECT_EQ(trace, "Command: 1, 0\n");
     EXPECT_TRUE(HeadlessWindow(hwndmain).topmost);
     EXPECT_EQ(menusOpened, 0);
+}
+
+// Whoever is on the bus may ask much in one message: 30,000 ids by 30,000
+// property names (under half a megabyte) once took 20 s, picture and all.
+// The gadget's clock follows the real one here, so that a handler that
+// keeps the loop is seen as frames that pass before the answer.
+TEST_F(GadgetOnBus, AGroupOf30000IdsBy30000NamesIsAnsweredWhileThePictureGoesOn)
+{
+    StartRegistered();
+    host.Layout(service);
+    sd_bus_message *call = nullptr;
+    ASSERT_GE(sd_bus_message_new_method_call(host.bus, &call, service.c_str(), "/MenuBar",
+                                             DBUSMENU, "GetGroupProperties"),
+              0);
+    std::vector<int32_t> ids(30000);
+    for (size_t i = 0; i < ids.size(); i++)
+        ids[i] = (int32_t)(i % 7);
+    ASSERT_GE(sd_bus_message_append_array(call, 'i', ids.data(), ids.size() * sizeof(int32_t)), 0);
+    ASSERT_GE(sd_bus_message_open_container(call, 'a', "s"), 0);
+    for (int i = 0; i < 30000; i++) {
+        char name[32];
+        snprintf(name, sizeof name, i == 29999 ? "label" : "property-%d", i);
+        ASSERT_GE(sd_bus_message_append(call, "s", name), 0);
+    }
+    ASSERT_GE(sd_bus_message_close_container(call), 0);
+    Reply reply;
+    sd_bus_slot *slot = nullptr;
+    auto answered = [](sd_bus_message *m, void *userdata, sd_bus_error *) {
+        Reply *r = (Reply *)userdata;
+        r->answered = true;
+        if (sd_bus_message_is_method_error(m, nullptr))
+            r->error = sd_bus_message_get_error(m)->name;
+        else
+            r->message = sd_bus_message_ref(m);
+        return 0;
+    };
+    ASSERT_GE(sd_bus_call_async(host.bus, &slot, call, answered, &reply, 30000000), 0);
+    sd_bus_message_unref(call);
+
+    // Half a second: well under a second, many times what the work takes.
+    const unsigned before = Presentations();
+    const uint64_t sent = HeadlessNow();
+    const uint64_t frames = ServeInRealTime([&] { return reply.answered; }, 50);
+    sd_bus_slot_unref(slot);
+    ASSERT_TRUE(reply.answered) << "no answer in " << frames << " frames";
+    EXPECT_LT(frames, 50u);
+    ASSERT_TRUE(reply.Ok()) << reply.error;
+    int answers = 0;
+    ASSERT_GE(sd_bus_message_enter_container(reply.message, 'a', "(ia{sv})"), 0);
+    while (sd_bus_message_enter_container(reply.message, 'r', "ia{sv}") > 0) {
+        int32_t id;
+        sd_bus_message_read(reply.message, "i", &id);
+        Properties p = ReadProperties(reply.message);
+        EXPECT_EQ(p.size(), id == 0 ? 0u : 1u) << id;
+        sd_bus_message_exit_container(reply.message);
+        answers++;
+    }
+    EXPECT_EQ(answers, 6) << "the root and the five items, each once";
+    // The picture went on meanwhile and goes on: a frame for each period.
+    ServeInRealTime([] { return false; }, 10);
+    const uint64_t periods = (HeadlessNow() - sent) / 10;
+    EXPECT_GE(Presentations() - before + 1, periods);
 }
 
 // No notification area on the bus: the XEmbed icon and its clicks, as ever.

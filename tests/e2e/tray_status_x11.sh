@@ -4,7 +4,8 @@
 # watcher and host of the tests' own on a private bus (build/tools/status-host):
 # with no watcher yet the icon docks in trayer; once one comes, the icon is
 # an item and not an XEmbed icon; Activate opens the gadget's
-# menu where the host clicked; the exported menu's items run the commands
+# menu where the host clicked, and ContextMenu at the ends of an int whole in
+# the screen's corners; the exported menu's items run the commands
 # and its check marks follow; the watcher going docks the icon in trayer,
 # its return takes it out again; Close from the exported menu ends the
 # gadget and its item.
@@ -79,11 +80,28 @@ echo "the icon is an item of its own, not in the XEmbed tray"
 ask point "$service" Activate 400 300
 for _ in $(seq 30); do menu_at 400 300 && break; sleep 0.1; done
 menu_at 400 300 || fail "Activate at 400,300 opened no menu there"
+size=$(xwininfo -root -children | sed -n 's/.* \([0-9]*x[0-9]*\)+400+300 *+400+300$/\1/p' | head -1)
 before=$(command_count "$work/out.txt")
 xdotool key m
 wait_for_command "$work/out.txt" "$before" || fail "the menu Activate opened took no key"
 grep -qx "Command: 3, 0" "$work/out.txt" || fail "the centiseconds mnemonic gave $(tail -1 "$work/out.txt")"
 echo "Activate opened the gadget's menu at the point the host gave"
+
+# Anyone on the bus may say any point: at the ends of an int, the menu
+# opens whole in the screen's corner, and takes the keys.
+width=${size%x*} height=${size#*x}
+[ -n "$width" ] && [ -n "$height" ] || fail "the menu's size was not read ($size)"
+for point in "2147483647 2147483647 $((1280 - width)) $((1024 - height))" \
+    "-2147483648 -2147483648 0 0"; do
+    read -r x y left top <<<"$point"
+    ask point "$service" ContextMenu "$x" "$y"
+    for _ in $(seq 30); do menu_at "$left" "$top" && break; sleep 0.1; done
+    menu_at "$left" "$top" || fail "ContextMenu at $x,$y opened no menu at $left,$top"
+    before=$(command_count "$work/out.txt")
+    xdotool key m
+    wait_for_command "$work/out.txt" "$before" || fail "the menu at $left,$top took no key"
+done
+echo "ContextMenu at the ends of an int opened the menu whole in the screen's corners"
 
 # A host that draws the menu: the five items, their checks after each command.
 ask layout "$service"

@@ -20,6 +20,7 @@
 #include <map>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <variant>
@@ -48,8 +49,14 @@ struct PrivateBus {
         int ready[2];
         if (pipe(ready) != 0)
             return false;
+        const pid_t test = getpid();
         daemon = fork();
         if (daemon == 0) {
+            // It goes with the test, however that ends (a sanitizer's abort
+            // too): it would hold the test's output open for ever.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != test)
+                _exit(1);
             close(ready[0]);
             // What it says (that it may not raise its descriptor limit, say) is kept aside.
             const std::string log = (folder / "bus.log").string();

@@ -14,12 +14,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 const char DBUS_MENU_PATH[] = "/MenuBar";
 static const char INTERFACE[] = "com.canonical.dbusmenu";
 static const char INVALID_ARGS[] = "org.freedesktop.DBus.Error.InvalidArgs";
+static const char LIMITS_EXCEEDED[] = "org.freedesktop.DBus.Error.LimitsExceeded";
+
+// Whoever is on the session bus may call: what a message asks costs work in
+// proportion to its length, and a message that asks for more than any menu
+// needs is answered with LimitsExceeded, and nothing of it is done. At most
+// so many ids, and so many property names, in one message (many times the
+// items of any menu, and the properties there are):
+static const size_t MAX_ENTRIES = 65536;
+// The events of one EventGroup: a host sends one a user's action, and each
+// click runs a command.
+static const size_t MAX_EVENTS = 256;
 
 struct DbusMenu {
     sd_bus *bus;
@@ -33,8 +45,6 @@ struct DbusMenu {
 };
 
 static std::vector<DbusMenu *> exported;
-
-typedef std::vector<std::string> Names;
 
 static const std::vector<MenuItem> &ItemsOf(HMENU handle)
 {
@@ -82,13 +92,14 @@ static std::string Label(const std::basic_string<WCHAR> &text)
     return Utf8FromUtf16(label.data(), label.size());
 }
 
-static bool Wanted(const Names &names, const char *name)
-{
-    return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
-}
-
-static const char *const ROOT_PROPERTIES[] = {"children-display"};
-static const char *const ITEM_PROPERTIES[] = {"label", "enabled", "toggle-type", "toggle-state"};
+// The properties there are: the root's first, then an item's. What a
+// message asks for is a set of them (a bit for each); a name that is none
+// of them asks for nothing.
+static const char *const PROPERTIES[] = {"children-display", "label", "enabled", "toggle-type",
+                                         "toggle-state"};
+static const size_t ROOT_PROPERTY_COUNT = 1;
+typedef unsigned Wanted;
+static const Wanted ALL_PROPERTIES = (1u << std::size(PROPERTIES)) - 1;
 
 // The value of an item's property (the root's for a null item) as a
 // variant: 1 when appended, 0 when there is no such property.
@@ -114,44 +125,41 @@ static int AppendValue(sd_bus_message *m, const MenuItem *item, const char *name
     return r < 0 ? r : 1;
 }
 
-// An item's properties, or the root's for a null item; those not named are
-// left out (all when none is named).
-static int AppendProperties(sd_bus_message *m, const MenuItem *item, const Names &names)
+// An item's properties, or the root's for a null item: those wanted.
+static int AppendProperties(sd_bus_message *m, const MenuItem *item, Wanted wanted)
 {
     int r = sd_bus_message_open_container(m, 'a', "{sv}");
-    const auto append = [&](const char *name) {
-        if (r < 0 || !Wanted(names, name))
-            return;
+    const size_t first = item ? ROOT_PROPERTY_COUNT : 0;
+    const size_t end = item ? std::size(PROPERTIES) : ROOT_PROPERTY_COUNT;
+    for (size_t i = first; r >= 0 && i < end; i++) {
+        if (!(wanted & (1u << i)))
+            continue;
         if ((r = sd_bus_message_open_container(m, 'e', "sv")) >= 0 &&
-            (r = sd_bus_message_append(m, "s", name)) >= 0 &&
-            (r = AppendValue(m, item, name)) >= 0)
+            (r = sd_bus_message_append(m, "s", PROPERTIES[i])) >= 0 &&
+            (r = AppendValue(m, item, PROPERTIES[i])) >= 0)
             r = sd_bus_message_close_container(m);
-    };
-    if (item)
-        for (const char *name : ITEM_PROPERTIES)
-            append(name);
-    else
-        for (const char *name : ROOT_PROPERTIES)
-            append(name);
+    }
     if (r < 0)
         return r;
     return sd_bus_message_close_container(m);
 }
 
 // (ia{sv}av): one node, with its children if it has any and depth allows.
+// A depth below 0 (any, -1 as hosts send it) is no limit.
 static int AppendNode(sd_bus_message *m, const std::vector<MenuItem> &items, int32_t node,
-                      int32_t depth, const Names &names)
+                      int32_t depth, Wanted wanted)
 {
     int r;
     if ((r = sd_bus_message_open_container(m, 'r', "ia{sv}av")) < 0 ||
         (r = sd_bus_message_append(m, "i", node)) < 0 ||
-        (r = AppendProperties(m, node ? &items[node - 1] : nullptr, names)) < 0 ||
+        (r = AppendProperties(m, node ? &items[node - 1] : nullptr, wanted)) < 0 ||
         (r = sd_bus_message_open_container(m, 'a', "v")) < 0)
         return r;
     if (node == 0 && depth != 0) {
+        const int32_t below = depth > 0 ? depth - 1 : -1;
         for (int32_t child = 1; child <= (int32_t)items.size(); child++) {
             if ((r = sd_bus_message_open_container(m, 'v', "(ia{sv}av)")) < 0 ||
-                (r = AppendNode(m, items, child, depth - 1, names)) < 0 ||
+                (r = AppendNode(m, items, child, below, wanted)) < 0 ||
                 (r = sd_bus_message_close_container(m)) < 0)
                 return r;
         }
@@ -191,7 +199,7 @@ static void Sync(DbusMenu *d)
         changed = true;
         if ((r = sd_bus_message_open_container(m, 'r', "ia{sv}")) >= 0 &&
             (r = sd_bus_message_append(m, "i", (int32_t)(i + 1))) >= 0 &&
-            (r = AppendProperties(m, &items[i], Names{})) >= 0)
+            (r = AppendProperties(m, &items[i], ALL_PROPERTIES)) >= 0)
             r = sd_bus_message_close_container(m);
     }
     if (r >= 0)
@@ -230,27 +238,47 @@ static int Gone(sd_bus_error *error)
                             "the icon is gone");
 }
 
-static int ReadNames(sd_bus_message *m, Names *names)
+static int TooMany(sd_bus_error *error, const char *what, size_t limit)
+{
+    return sd_bus_error_setf(error, LIMITS_EXCEEDED, "more than %zu %s", limit, what);
+}
+
+// The properties named (as): all when none is named. Each name is looked up
+// in PROPERTIES, whose length is fixed.
+static int ReadNames(sd_bus_message *m, Wanted *wanted, sd_bus_error *error)
 {
     int r = sd_bus_message_enter_container(m, 'a', "s");
     const char *name;
-    while (r >= 0 && (r = sd_bus_message_read(m, "s", &name)) > 0)
-        names->push_back(name);
+    size_t count = 0;
+    *wanted = 0;
+    while (r >= 0 && (r = sd_bus_message_read(m, "s", &name)) > 0) {
+        if (++count > MAX_ENTRIES)
+            return TooMany(error, "property names", MAX_ENTRIES);
+        for (size_t i = 0; i < std::size(PROPERTIES); i++)
+            if (strcmp(name, PROPERTIES[i]) == 0)
+                *wanted |= 1u << i;
+    }
     if (r < 0)
         return r;
+    if (count == 0)
+        *wanted = ALL_PROPERTIES;
     return sd_bus_message_exit_container(m);
 }
 
 // An array of item ids (ai).
-static int ReadIds(sd_bus_message *m, std::vector<int32_t> *ids)
+static int ReadIds(sd_bus_message *m, std::vector<int32_t> *ids, sd_bus_error *error)
 {
     const void *data;
     size_t bytes;
     const int r = sd_bus_message_read_array(m, 'i', &data, &bytes);
     if (r < 0)
         return r;
-    const int32_t *first = (const int32_t *)data;
-    ids->assign(first, first + bytes / sizeof(int32_t));
+    const size_t count = bytes / sizeof(int32_t);
+    if (count > MAX_ENTRIES)
+        return TooMany(error, "ids", MAX_ENTRIES);
+    ids->resize(count);
+    if (count)
+        memcpy(ids->data(), data, count * sizeof(int32_t));
     return 0;
 }
 
@@ -258,9 +286,9 @@ static int OnGetLayout(sd_bus_message *m, void *userdata, sd_bus_error *error)
 {
     DbusMenu *d = (DbusMenu *)userdata;
     int32_t parent, depth;
-    Names names;
+    Wanted wanted;
     int r = sd_bus_message_read(m, "ii", &parent, &depth);
-    if (r < 0 || (r = ReadNames(m, &names)) < 0)
+    if (r < 0 || (r = ReadNames(m, &wanted, error)) < 0)
         return r;
     if (!Learn(d))
         return Gone(error);
@@ -270,7 +298,7 @@ static int OnGetLayout(sd_bus_message *m, void *userdata, sd_bus_error *error)
     sd_bus_message *reply = nullptr;
     if ((r = sd_bus_message_new_method_return(m, &reply)) >= 0 &&
         (r = sd_bus_message_append(reply, "u", d->revision)) >= 0 &&
-        (r = AppendNode(reply, items, parent, depth, names)) >= 0)
+        (r = AppendNode(reply, items, parent, depth, wanted)) >= 0)
         r = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
     return r;
@@ -280,9 +308,9 @@ static int OnGetGroupProperties(sd_bus_message *m, void *userdata, sd_bus_error 
 {
     DbusMenu *d = (DbusMenu *)userdata;
     std::vector<int32_t> ids;
-    Names names;
-    int r = ReadIds(m, &ids);
-    if (r < 0 || (r = ReadNames(m, &names)) < 0)
+    Wanted wanted;
+    int r = ReadIds(m, &ids, error);
+    if (r < 0 || (r = ReadNames(m, &wanted, error)) < 0)
         return r;
     if (!Learn(d))
         return Gone(error);
@@ -290,15 +318,19 @@ static int OnGetGroupProperties(sd_bus_message *m, void *userdata, sd_bus_error 
     if (ids.empty())  // all of them
         for (int32_t node = 1; node <= (int32_t)items.size(); node++)
             ids.push_back(node);
+    // Each id is answered once, where it is first asked; ids that are not
+    // there are left out. The answer is never longer than the menu.
+    std::vector<bool> answered(items.size() + 1);
     sd_bus_message *reply = nullptr;
     if ((r = sd_bus_message_new_method_return(m, &reply)) >= 0)
         r = sd_bus_message_open_container(reply, 'a', "(ia{sv})");
     for (int32_t node : ids) {
-        if (r < 0 || !Exists(items, node))
-            continue;  // ids that are not there are left out
+        if (r < 0 || !Exists(items, node) || answered[node])
+            continue;
+        answered[node] = true;
         if ((r = sd_bus_message_open_container(reply, 'r', "ia{sv}")) >= 0 &&
             (r = sd_bus_message_append(reply, "i", node)) >= 0 &&
-            (r = AppendProperties(reply, node ? &items[node - 1] : nullptr, names)) >= 0)
+            (r = AppendProperties(reply, node ? &items[node - 1] : nullptr, wanted)) >= 0)
             r = sd_bus_message_close_container(reply);
     }
     if (r >= 0 && (r = sd_bus_message_close_container(reply)) >= 0)
@@ -385,6 +417,8 @@ static int OnEventGroup(sd_bus_message *m, void *userdata, sd_bus_error *error)
     std::vector<Event> events;
     int r = sd_bus_message_enter_container(m, 'a', "(isvu)");
     while (r >= 0 && (r = sd_bus_message_enter_container(m, 'r', "isvu")) > 0) {
+        if (events.size() == MAX_EVENTS)
+            return TooMany(error, "events", MAX_EVENTS);
         int32_t node;
         const char *name;
         if ((r = sd_bus_message_read(m, "is", &node, &name)) < 0 || (r = SkipEventRest(m)) < 0 ||
@@ -432,15 +466,16 @@ static int OnAboutToShowGroup(sd_bus_message *m, void *userdata, sd_bus_error *e
 {
     DbusMenu *d = (DbusMenu *)userdata;
     std::vector<int32_t> nodes;
-    int r = ReadIds(m, &nodes);
+    int r = ReadIds(m, &nodes, error);
     if (r < 0)
         return r;
     const uint32_t before = d->revision;
     if (!Learn(d))
         return Gone(error);
+    const std::vector<MenuItem> &items = ItemsOf(d->menu);
     std::vector<int32_t> updated, missing;
     for (int32_t n : nodes) {
-        if (!Exists(ItemsOf(d->menu), n))
+        if (!Exists(items, n))
             missing.push_back(n);
         else if (d->revision != before)
             updated.push_back(n);

@@ -5,6 +5,7 @@
 #include "platform/linux/ui/menu_window.h"
 
 #include <algorithm>
+#include <cstdint>
 
 // Lengths at 96 dpi; the desktop's scale multiplies them all.
 static const int BORDER = 1;
@@ -75,16 +76,18 @@ MenuLayout LayOutMenu(const std::vector<MenuItem> &items, HFONT font, double sca
     return layout;
 }
 
+// Any point, the whole range of a LONG (a notification area's click
+// reported on the bus may be anything): the sums are taken wider.
+static LONG PlaceAlong(LONG requested, LONG menu, LONG screen)
+{
+    const int64_t last = std::max<int64_t>((int64_t)screen - menu, 0);
+    return (LONG)std::clamp<int64_t>(requested, 0, last);
+}
+
 POINT PlaceMenu(POINT requested, SIZE menu, SIZE screen)
 {
-    POINT at = requested;
-    if (at.x + menu.cx > screen.cx)
-        at.x = screen.cx - menu.cx;
-    if (at.y + menu.cy > screen.cy)
-        at.y = screen.cy - menu.cy;
-    at.x = std::max<LONG>(at.x, 0);
-    at.y = std::max<LONG>(at.y, 0);
-    return at;
+    return POINT{PlaceAlong(requested.x, menu.cx, screen.cx),
+                 PlaceAlong(requested.y, menu.cy, screen.cy)};
 }
 
 static void PaintItem(Canvas *canvas, const MenuItem &item, const RECT &row, bool highlighted,

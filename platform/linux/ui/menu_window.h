@@ -18,8 +18,9 @@ MenuLayout LayOutMenu(const std::vector<MenuItem> &items, HFONT font, double sca
 // highlighted is an item's index, or -1.
 void PaintMenu(HDC windowDc, const std::vector<MenuItem> &items, const MenuLayout &layout,
                int highlighted, HFONT font);
-// Where a menu of this size goes for the point asked: moved left and up as
-// far as it takes to stay on the screen, but never past its top-left corner.
+// Where a menu of this size goes for the point asked, any point: moved left
+// and up as far as it takes to stay on the screen, and right and down onto
+// it, but never past its top-left corner.
 POINT PlaceMenu(POINT requested, SIZE menu, SIZE screen);
 // The item's mnemonic: the character after its first single '&', or 0.
 WCHAR MnemonicOf(const MenuItem &item);

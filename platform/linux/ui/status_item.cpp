@@ -17,6 +17,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -195,12 +196,22 @@ static void BusClosed(void *context)
 
 // ---- The item as notification areas see it --------------------------------
 
+// Where the host says the user clicked, as the cursor the program reads:
+// whoever is on the bus may say any point, and a cursor is on a monitor, so
+// a point off them all is taken to the nearest monitor's nearest pixel.
 static POINT DesktopPoint(sd_bus_message *m)
 {
     int32_t x = 0, y = 0;
     sd_bus_message_read(m, "ii", &x, &y);
     POINT point{x, y};
     CurrentHost()->desktopToScreen(&point);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
+        const RECT &area = info.rcMonitor;
+        point.x = std::clamp<LONG>(point.x, area.left, std::max(area.left, area.right - 1));
+        point.y = std::clamp<LONG>(point.y, area.top, std::max(area.top, area.bottom - 1));
+    }
     return point;
 }
 

@@ -2,7 +2,6 @@
 // part of it panels leave to windows, and WM_DISPLAYCHANGE when they change.
 #include "platform/linux/user/window_object.h"
 
-#include <climits>
 #include <vector>
 
 // More monitors than anyone attaches; the rest are not seen.
@@ -37,17 +36,19 @@ static int64_t OverlapArea(const RECT &a, const RECT &b)
 }
 
 // How far apart two rectangles are, squared; 0 when they touch or overlap.
-static int64_t GapSquared(const RECT &a, const RECT &b)
+// Exact for any gap a desktop has; a rectangle anywhere in a LONG's range
+// may be up to 2^32 away, whose square no 64-bit integer holds.
+static double GapSquared(const RECT &a, const RECT &b)
 {
-    auto gap = [](LONG lowA, LONG highA, LONG lowB, LONG highB) -> int64_t {
+    auto gap = [](LONG lowA, LONG highA, LONG lowB, LONG highB) -> double {
         if (highA < lowB)
-            return (int64_t)lowB - highA;
+            return (double)((int64_t)lowB - highA);
         if (highB < lowA)
-            return (int64_t)lowA - highB;
+            return (double)((int64_t)lowA - highB);
         return 0;
     };
-    const int64_t dx = gap(a.left, a.right, b.left, b.right);
-    const int64_t dy = gap(a.top, a.bottom, b.top, b.bottom);
+    const double dx = gap(a.left, a.right, b.left, b.right);
+    const double dy = gap(a.top, a.bottom, b.top, b.bottom);
     return dx * dx + dy * dy;
 }
 
@@ -81,10 +82,10 @@ HMONITOR MonitorFromRect(const RECT *rect, DWORD flags)
     }
     if (flags != MONITOR_DEFAULTTONEAREST)
         return nullptr;
-    int64_t bestGap = INT64_MAX;
+    double bestGap = 0;
     for (int i = 0; i < list.count; i++) {
-        const int64_t gap = GapSquared(*rect, list.monitors[i].area);
-        if (gap < bestGap) {
+        const double gap = GapSquared(*rect, list.monitors[i].area);
+        if (i == 0 || gap < bestGap) {
             best = i;
             bestGap = gap;
         }

@@ -1,5 +1,6 @@
 // The X11 front end: the table the core calls through, the wait that
 // delivers X events, signals and the loss of the display, and opening it.
+#include "platform/linux/x11/desktop_point.h"
 #include "platform/linux/x11/x11.h"
 
 #include <climits>
@@ -100,8 +101,7 @@ static uint32_t WindowId(HostWindow *window)
 // The layer's screen has the primary monitor's corner at 0, 0.
 static void DesktopToScreen(POINT *point)
 {
-    point->x -= x11.primary.left;
-    point->y -= x11.primary.top;
+    *point = ScreenFromDesktop(*point, POINT{x11.primary.left, x11.primary.top});
 }
 
 static const Host X11_HOST = {

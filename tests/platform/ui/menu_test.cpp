@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -28,6 +29,13 @@ TEST_F(ShellUi, TheMenuIsPlacedAtThePointAndKeptOnTheScreen)
         {{1279, 1023}, {1280 - w, 1024 - h}},             // the bottom-right corner
         {{5000, 5000}, {1280 - w, 1024 - h}},             // far off the screen
         {{-30, -40}, {0, 0}},                             // before the top-left corner
+        // The ends of an int, as anyone on the session bus may report a click.
+        {{INT_MAX, INT_MAX}, {1280 - w, 1024 - h}},
+        {{INT_MIN, INT_MIN}, {0, 0}},
+        {{INT_MAX, INT_MIN}, {1280 - w, 0}},
+        {{INT_MIN, INT_MAX}, {0, 1024 - h}},
+        {{INT_MAX - w + 1, 100}, {1280 - w, 100}},
+        {{100, INT_MIN + 1}, {100, 0}},
     };
     for (const Case &c : cases) {
         Track([](const HeadlessMenuState &) {}, c.asked.x, c.asked.y);

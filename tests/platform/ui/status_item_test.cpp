@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -523,6 +524,75 @@ TEST_F(StatusItems, ClicksFromTheBusReachTheCallbackWithTheCursorWhereTheyWere)
     EXPECT_TRUE(p.x == 110 && p.y == 120) << p.x << "," << p.y;
 }
 
+// Whoever is on the bus may say any point, up to the ends of an int: the
+// cursor the program reads is on a monitor (the nearest pixel of the
+// nearest one), and the menu it opens there is on the screen, whole.
+TEST_F(StatusItems, ClicksFromTheBusAtAnyPointGiveACursorOnAMonitorAndAMenuOnTheScreen)
+{
+    // A second monitor left of the primary one, a little taller.
+    HeadlessSetMonitors({{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, true},
+                         {{-1920, 0, 0, 1080}, {-1920, 0, 0, 1080}, false}});
+    const std::string service = AddRegistered();
+    std::vector<POINT> cursors;
+    std::vector<RECT> menus;
+    HeadlessSetModalHandler([&] {
+        HeadlessMenuState m = HeadlessMenu();
+        if (m.open) {
+            menus.push_back(m.rect);
+            HeadlessKey(m.hwnd, true, VK_ESCAPE);
+        }
+    });
+    onnotify = [&](HWND hwnd, WPARAM, LPARAM message) {
+        POINT p;
+        GetCursorPos(&p);
+        cursors.push_back(p);
+        if (message == WM_RBUTTONUP || message == WM_LBUTTONUP)
+            TrackPopupMenu(menu, 0, p.x, p.y, 0, hwnd, nullptr);
+    };
+    // The menu's size where nothing moves it.
+    ASSERT_EQ(host.ItemAt(service, "ContextMenu", 100, 100), "");
+    ASSERT_TRUE(ServeUntil([&] { return menus.size() == 1; }));
+    const LONG w = menus[0].right - menus[0].left, h = menus[0].bottom - menus[0].top;
+    ASSERT_GT(w, 100);
+    ASSERT_GT(h, 100);
+    struct Case {
+        POINT asked, cursor;
+    } cases[] = {
+        {{INT_MIN, INT_MIN}, {-1920, 0}},
+        {{INT_MAX, INT_MAX}, {1279, 1023}},
+        {{INT_MIN, INT_MAX}, {-1920, 1079}},
+        {{INT_MAX, INT_MIN}, {1279, 0}},
+        {{INT_MIN + 1, 0}, {-1920, 0}},
+        {{INT_MAX - 1, 500}, {1279, 500}},
+        {{-1, -1}, {-1, 0}},          // above the second monitor
+        {{0, 0}, {0, 0}},
+        {{1280, 1024}, {1279, 1023}},  // just past the primary's corner
+        {{-100, 1050}, {-100, 1050}},  // on the second monitor, below the primary
+        {{5000, -5000}, {1279, 0}},
+    };
+    for (const char *method : {"ContextMenu", "Activate"}) {
+        for (const Case &c : cases) {
+            cursors.clear();
+            menus.clear();
+            EXPECT_EQ(host.ItemAt(service, method, c.asked.x, c.asked.y), "");
+            ASSERT_TRUE(ServeUntil([&] { return menus.size() == 1; }))
+                << method << " " << c.asked.x << "," << c.asked.y;
+            ASSERT_EQ(cursors.size(), 2u);
+            for (const POINT &p : cursors)
+                EXPECT_TRUE(p.x == c.cursor.x && p.y == c.cursor.y)
+                    << method << " " << c.asked.x << "," << c.asked.y << ": the cursor at " << p.x
+                    << "," << p.y;
+            const RECT &r = menus[0];
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 1280 && r.bottom <= 1024)
+                << method << " " << c.asked.x << "," << c.asked.y << ": the menu at " << r.left
+                << "," << r.top << " to " << r.right << "," << r.bottom;
+            EXPECT_EQ(r.right - r.left, w) << c.asked.x << "," << c.asked.y;
+            EXPECT_EQ(r.bottom - r.top, h) << c.asked.x << "," << c.asked.y;
+        }
+    }
+    HeadlessSetModalHandler(nullptr);
+}
+
 // ---- The menu -----------------------------------------------------------
 
 class ExportedMenu : public StatusItems {
@@ -698,6 +768,182 @@ TEST_F(ExportedMenu, GroupPropertiesOnePropertyAndAboutToShow)
         ASSERT_TRUE(one.Ok()) << c.id << " " << c.name << ": " << one.error;
         EXPECT_EQ(ValueText(ReadVariant(one.message)), c.value) << c.id << " " << c.name;
     }
+}
+
+// Every number a host sends, to its ends: depths below 0 are no limit, as
+// -1 is; an id that is no item is an error where one is asked for and left
+// out of a group.
+TEST_F(ExportedMenu, DepthsAndIdsToTheEndsOfAnIntAreAnsweredAsTheMenuIs)
+{
+    OwnerOpens(menu);
+    auto layout = [&](int32_t parent, int32_t depth, MenuNode *node) {
+        Reply reply;
+        Call(&reply, host.bus, service, "/MenuBar", DBUSMENU, "GetLayout",
+             [&](sd_bus_message *m) { return sd_bus_message_append(m, "iias", parent, depth, 0); });
+        EXPECT_TRUE(reply.answered);
+        uint32_t revision;
+        if (reply.Ok() && sd_bus_message_read(reply.message, "u", &revision) >= 0)
+            *node = ReadNode(reply.message);
+        return reply.error;
+    };
+    struct Case {
+        int32_t parent, depth;
+        int32_t id;      // the node answered, -1 for an error
+        size_t children;
+    } cases[] = {
+        {0, -1, 0, 6},      {0, INT_MIN, 0, 6},        {0, INT_MIN + 1, 0, 6},
+        {0, -2, 0, 6},      {0, 0, 0, 0},              {0, 1, 0, 6},
+        {0, 2, 0, 6},       {0, INT_MAX, 0, 6},        {3, INT_MIN, 3, 0},
+        {3, INT_MAX, 3, 0}, {6, -1, 6, 0},             {7, -1, -1, 0},
+        {-1, -1, -1, 0},    {INT_MIN, INT_MIN, -1, 0}, {INT_MAX, INT_MAX, -1, 0},
+        {INT_MIN, 0, -1, 0},
+    };
+    for (const Case &c : cases) {
+        MenuNode node;
+        const std::string error = layout(c.parent, c.depth, &node);
+        if (c.id < 0) {
+            EXPECT_EQ(error, "org.freedesktop.DBus.Error.InvalidArgs") << c.parent << "," << c.depth;
+            continue;
+        }
+        ASSERT_EQ(error, "") << c.parent << "," << c.depth;
+        EXPECT_EQ(node.id, c.id) << c.parent << "," << c.depth;
+        ASSERT_EQ(node.children.size(), c.children) << c.parent << "," << c.depth;
+        for (const MenuNode &child : node.children)
+            EXPECT_TRUE(child.children.empty());
+        if (c.children) {
+            EXPECT_EQ(node.children[5].Text("label"), "E_xit");
+        }
+    }
+
+    // One id at a time: what is not there is an error.
+    for (int32_t id : {INT_MIN, INT_MIN + 1, -1, 7, INT_MAX - 1, INT_MAX}) {
+        Reply property, shown;
+        Call(&property, host.bus, service, "/MenuBar", DBUSMENU, "GetProperty",
+             [&](sd_bus_message *m) { return sd_bus_message_append(m, "is", id, "label"); });
+        EXPECT_EQ(property.error, "org.freedesktop.DBus.Error.InvalidArgs") << id;
+        Call(&shown, host.bus, service, "/MenuBar", DBUSMENU, "AboutToShow",
+             [&](sd_bus_message *m) { return sd_bus_message_append(m, "i", id); });
+        EXPECT_EQ(shown.error, "org.freedesktop.DBus.Error.InvalidArgs") << id;
+        EXPECT_EQ(host.Click(service, id), "org.freedesktop.DBus.Error.InvalidArgs") << id;
+    }
+    ServeFor(20);
+    EXPECT_TRUE(Commands().empty());
+
+    // In a group: left out, or named as missing.
+    Reply group;
+    Call(&group, host.bus, service, "/MenuBar", DBUSMENU, "GetGroupProperties",
+         [](sd_bus_message *m) {
+             int r = sd_bus_message_append(m, "ai", 5, INT_MIN, INT_MAX, 6, -1, 0);
+             return r < 0 ? r : sd_bus_message_append(m, "as", 1, "label");
+         });
+    ASSERT_TRUE(group.Ok()) << group.error;
+    std::vector<int32_t> ids;
+    ASSERT_GE(sd_bus_message_enter_container(group.message, 'a', "(ia{sv})"), 0);
+    while (sd_bus_message_enter_container(group.message, 'r', "ia{sv}") > 0) {
+        int32_t id;
+        sd_bus_message_read(group.message, "i", &id);
+        ReadProperties(group.message);
+        sd_bus_message_exit_container(group.message);
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{6, 0}));
+    Reply shownGroup;
+    Call(&shownGroup, host.bus, service, "/MenuBar", DBUSMENU, "AboutToShowGroup",
+         [](sd_bus_message *m) { return sd_bus_message_append(m, "ai", 3, INT_MAX, 1, INT_MIN); });
+    ASSERT_TRUE(shownGroup.Ok()) << shownGroup.error;
+    const void *data;
+    size_t bytes;
+    ASSERT_GE(sd_bus_message_read_array(shownGroup.message, 'i', &data, &bytes), 0);
+    ASSERT_GE(sd_bus_message_read_array(shownGroup.message, 'i', &data, &bytes), 0);
+    ASSERT_EQ(bytes, 2 * sizeof(int32_t));
+    EXPECT_EQ(((const int32_t *)data)[0], INT_MAX);
+    EXPECT_EQ(((const int32_t *)data)[1], INT_MIN);
+}
+
+// What one message may ask is bounded: ids and property names up to 65,536
+// each, events up to 256; more is answered with LimitsExceeded and nothing
+// of it is done. An id asked many times is answered once.
+TEST_F(ExportedMenu, AMessageThatAsksForMoreThanAnyMenuNeedsIsRefused)
+{
+    OwnerOpens(menu);
+    auto group = [&](size_t ids, size_t names, std::vector<int32_t> *answered) {
+        Reply reply;
+        Call(&reply, host.bus, service, "/MenuBar", DBUSMENU, "GetGroupProperties",
+             [&](sd_bus_message *m) {
+                 std::vector<int32_t> asked(ids);
+                 for (size_t i = 0; i < ids; i++)
+                     asked[i] = (int32_t)(i % 9) - 1;  // -1 to 7: the root, the items, two others
+                 int r = sd_bus_message_append_array(m, 'i', asked.data(),
+                                                     asked.size() * sizeof(int32_t));
+                 if (r >= 0)
+                     r = sd_bus_message_open_container(m, 'a', "s");
+                 for (size_t i = 0; r >= 0 && i < names; i++)
+                     r = sd_bus_message_append(m, "s", i == names / 2 ? "label" : "no-such");
+                 return r < 0 ? r : sd_bus_message_close_container(m);
+             });
+        EXPECT_TRUE(reply.answered);
+        if (reply.Ok() && answered) {
+            sd_bus_message_enter_container(reply.message, 'a', "(ia{sv})");
+            while (sd_bus_message_enter_container(reply.message, 'r', "ia{sv}") > 0) {
+                int32_t id;
+                sd_bus_message_read(reply.message, "i", &id);
+                Properties p = ReadProperties(reply.message);
+                EXPECT_EQ(p.size(), id == 0 ? 0u : 1u) << id;
+                if (id != 0) {
+                    EXPECT_NE(ValueText(p["label"]), "(none)") << id;
+                }
+                sd_bus_message_exit_container(reply.message);
+                answered->push_back(id);
+            }
+        }
+        return reply.error;
+    };
+    std::vector<int32_t> answered;
+    EXPECT_EQ(group(65536, 65536, &answered), "");
+    EXPECT_EQ(answered, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6})) << "each once, in order";
+    EXPECT_EQ(group(65537, 1, nullptr), "org.freedesktop.DBus.Error.LimitsExceeded");
+    EXPECT_EQ(group(1, 65537, nullptr), "org.freedesktop.DBus.Error.LimitsExceeded");
+
+    Reply layout;
+    Call(&layout, host.bus, service, "/MenuBar", DBUSMENU, "GetLayout", [](sd_bus_message *m) {
+        int r = sd_bus_message_append(m, "ii", 0, -1);
+        if (r >= 0)
+            r = sd_bus_message_open_container(m, 'a', "s");
+        for (int i = 0; r >= 0 && i < 65537; i++)
+            r = sd_bus_message_append(m, "s", "label");
+        return r < 0 ? r : sd_bus_message_close_container(m);
+    });
+    EXPECT_EQ(layout.error, "org.freedesktop.DBus.Error.LimitsExceeded");
+
+    Reply shown;
+    Call(&shown, host.bus, service, "/MenuBar", DBUSMENU, "AboutToShowGroup",
+         [](sd_bus_message *m) {
+             std::vector<int32_t> ids(65537, 1);
+             return sd_bus_message_append_array(m, 'i', ids.data(), ids.size() * sizeof(int32_t));
+         });
+    EXPECT_EQ(shown.error, "org.freedesktop.DBus.Error.LimitsExceeded");
+
+    auto events = [&](int count) {
+        Reply reply;
+        Call(&reply, host.bus, service, "/MenuBar", DBUSMENU, "EventGroup",
+             [&](sd_bus_message *m) {
+                 int r = sd_bus_message_open_container(m, 'a', "(isvu)");
+                 for (int i = 0; r >= 0 && i < count; i++)
+                     r = sd_bus_message_append(m, "(isvu)", i == 0 ? 1 : 99, "clicked", "i", 0,
+                                               0u);
+                 return r < 0 ? r : sd_bus_message_close_container(m);
+             });
+        EXPECT_TRUE(reply.answered);
+        return reply.error;
+    };
+    notices.clear();
+    EXPECT_EQ(events(257), "org.freedesktop.DBus.Error.LimitsExceeded");
+    ServeFor(20);
+    EXPECT_TRUE(Commands().empty()) << "none of a refused group is done";
+    EXPECT_EQ(events(256), "");
+    ServeFor(20);
+    ASSERT_EQ(Commands().size(), 1u);
+    EXPECT_EQ(Commands()[0].wParam, 10u);
 }
 
 // Notification areas keep their copy of the menu from the signals.
