@@ -92,6 +92,30 @@ static bool QueryServerPointer(POINT *root)
     return true;
 }
 
+bool X11PointerOverOwnWindow()
+{
+    if (x11.lost)
+        return false;
+    // Down from the root to the deepest window under the pointer, through
+    // any frames of a window manager; the child reported is the next step.
+    // A window that goes meanwhile is an error, and ends the way down.
+    TrapErrors();
+    ::Window over = x11.root;
+    bool own = false;
+    for (int depth = 0; depth < 32 && !own; depth++) {
+        ::Window root, child = None;
+        int rootX, rootY, x, y;
+        unsigned mask;
+        if (!XQueryPointer(x11.display, over, &root, &child, &rootX, &rootY, &x, &y, &mask) ||
+            child == None)
+            break;
+        own = FindX11Window(child) != nullptr;
+        over = child;
+    }
+    UntrapErrors();
+    return own;
+}
+
 void NoteX11Pointer(int rootX, int rootY, bool button)
 {
     eventpointer = POINT{rootX, rootY};

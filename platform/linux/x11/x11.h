@@ -158,6 +158,8 @@ void X11CursorPos(POINT *point);
 // A pointer event of one of our windows at root coordinates; button says
 // whether it was a press or release.
 void NoteX11Pointer(int rootX, int rootY, bool button);
+// Whether the server has the pointer over one of the layer's windows now.
+bool X11PointerOverOwnWindow();
 Cursor CreateX11Cursor(int shape);  // for an IDC_* number, 0 for none
 
 // Events (events.cpp).
