@@ -176,7 +176,10 @@ on_body() {
     (($1 >= left && $1 < left + width && $2 >= top && $2 < top + height)) && ! on_menu "$1" "$2"
 }
 # The pointer from where it is to each X Y in turn: "slow" in steps of
-# about 3 pixels, "jump" in one move each.
+# about 3 pixels, "jump" in one move each and a pixel more as the hand
+# comes to rest. Under sway a click after a lone jump from where the menu
+# opened to an item, highlighted, chose nothing; a hand never sends one
+# motion alone.
 follow() {
     local pace=$1 x y fx fy steps i
     shift
@@ -189,6 +192,9 @@ follow() {
             desktop_input "move $((fx + (x - fx) * i / steps)) $((fy + (y - fy) * i / steps))" ||
                 fail "input failed"
         done
+        if [ "$pace" = jump ]; then
+            desktop_input "move $((x + 1)) $y" "move $x $y" || fail "input failed"
+        fi
         pointer_x=$x pointer_y=$y
     done
 }
