@@ -3,8 +3,10 @@
 # user drives it: a right click opens it, also the first one under a
 # pointer that has not moved since the window appeared; a click on another
 # window closes it, and one on the desktop and on a panel where the desktop
-# lets X know of it; keys reach it
-# (mnemonics, the arrows and Enter); a click on the tray icon, where the
+# lets X know of it, or, on KWin, the pointer going out there; keys reach
+# it (mnemonics, the arrows and Enter); the pointer chooses the
+# centiseconds and close by paths that stray over the gadget's body and
+# across the menu's edges, slow and in jumps; a click on the tray icon, where the
 # desktop shows the icon, opens it at the icon; and each item does its
 # work: centiseconds, stay on top (where the manager has it), translucency
 # (where a compositor blends it, seen on its screenshot), About, close.
@@ -128,6 +130,16 @@ say "a click on another window closes the menu"
 case $DESKTOP in
 gnome-shell | mutter | kwin)
     say "$DESKTOP tells X nothing of a click on its desktop or panel: not checked"
+    # KWin's Xwayland hears of the pointer going out there, and the menu,
+    # which could not see a click there, ends; GNOME's hears nothing of it
+    # once the pointer has been over the menu.
+    if [ "$DESKTOP" = kwin ]; then
+        open_by_right_click "before the pointer goes out to the desktop"
+        move_towards "$(desktop_desktop_point)"
+        desktop_wait 3 no_menu ||
+            fail "the pointer went out to the desktop ($(desktop_desktop_point)) and the menu stayed"
+        say "the pointer going out to the desktop ends the menu"
+    fi
     ;;
 *)
     open_by_right_click "before a click on the desktop"

@@ -25,7 +25,7 @@ cp "$ROOT/build/daywane" "$work/daywane"
 "$work/daywane" >"$work/out.txt" 2>"$work/err.txt" &
 gadget=$!
 window=$(desktop_gadget_window) || fail "no window appeared"
-read -r left top width height <<<"$(desktop_window_box "$window")"
+read -r left top _ _ <<<"$(desktop_window_box "$window")"
 menus() { desktop_popups_of "$window"; }
 no_menu() { [ -z "$(menus)" ]; }
 a_menu() { [ -n "$(menus)" ]; }
