@@ -6,8 +6,8 @@
 # lets X know of it, or, on KWin, the pointer going out there; keys reach
 # it (mnemonics, the arrows and Enter); the pointer chooses the
 # centiseconds and close by paths that stray over the gadget's body and
-# across the menu's edges, slow and in jumps; a click on the tray icon, where the
-# desktop shows the icon, opens it at the icon; and each item does its
+# across the menu's edges, slow and in jumps; a click on the tray icon,
+# where the desktop shows the icon, opens it at the icon; and each item does its
 # work: centiseconds, stay on top (where the manager has it), translucency
 # (where a compositor blends it, seen on its screenshot), About, close.
 #   menu_desktops.sh openbox|xfce|gnome-shell|mutter|kwin|sway
