@@ -40,21 +40,24 @@ open_menu() {
 }
 
 # The pointer to X Y, then the leave to WHICH (menu or gadget) at a point
-# inside that window.
+# inside that window; with "then X2 Y2", the pointer there 20 ms after it.
 leave_with_pointer_at() {
-    local which=$1 x=$2 y=$3 to=$menu lx=$((mx + 10)) ly=$((my + 10))
+    local which=$1 x=$2 y=$3 to=$menu lx=$((mx + 10)) ly=$((my + 10)) after=()
     [ "$which" = gadget ] && to=$window lx=$((left + 20)) ly=$((top + 10))
+    [ "${4:-}" = "then" ] && after=(20 "$5" "$6")
     desktop_input "move $x $y" || fail "input failed"
-    "$DESKTOP_TOOLS/send-leave" "$to" "$lx" "$ly" || fail "send-leave failed"
+    "$DESKTOP_TOOLS/send-leave" "$to" "$lx" "$ly" "${after[@]}" || fail "send-leave failed"
 }
 
-# The pointer over one of the gadget's windows: the menu stays, and an item
-# is chosen by the click that follows (events come in order: the leave is
-# handled before the motion and the click).
-while IFS='|' read -r what which x y; do
+# The pointer over one of the gadget's windows, or on it a moment after
+# the leave (XWayland's enter of the next surface coming late): the menu
+# stays, and an item is chosen by the click that follows (events come in
+# order: the leave is handled before the motion and the click).
+while IFS='|' read -r what which x y later; do
     open_menu "before $what"
     before=$(command_count "$work/out.txt")
-    leave_with_pointer_at "$which" $((x)) $((y))
+    # shellcheck disable=SC2086 # its words
+    leave_with_pointer_at "$which" $((x)) $((y)) $later
     # The centiseconds' row, the fourth of five.
     desktop_input "move $((mx + mw / 2)) $((my + mh * 7 / 10))" "click 1" || fail "input failed"
     wait_for_command "$work/out.txt" "$before" ||
@@ -66,6 +69,7 @@ done <<EOT
 on the gadget's body above the menu, the leave the menu's|menu|mx + 20|my - 8
 on the gadget's body left of the menu, the leave the menu's|menu|mx - 15|my + 20
 on the menu, the leave the gadget's|gadget|mx + 20|my + 20
+on the bare desktop, then 20 ms later on the gadget's body|menu|$(desktop_desktop_point | tr ' ' '|')|then $((left + 60)) $((top + 15))
 EOT
 
 # The pointer over no window of the gadget's: the menu ends.

@@ -116,6 +116,33 @@ bool X11PointerOverOwnWindow()
     return own;
 }
 
+// XWayland may take the pointer off one of our windows before it puts it
+// on the next, and answer a question asked between the two: a leave with
+// the pointer over none of ours is judged again a moment later.
+static const uint64_t LEAVE_SETTLE_MS = 100;
+static bool leavepending;
+static uint64_t leavejudgedat;
+
+void NoteX11LeftForRoot(uint64_t now)
+{
+    if (leavepending || X11PointerOverOwnWindow())
+        return;
+    leavepending = true;
+    leavejudgedat = now + LEAVE_SETTLE_MS;
+}
+
+int64_t FollowUpX11Leave(uint64_t now)
+{
+    if (!leavepending)
+        return -1;
+    if (now < leavejudgedat)
+        return (int64_t)(leavejudgedat - now);
+    leavepending = false;
+    if (!X11PointerOverOwnWindow())
+        HostCaptureBroken();
+    return -1;
+}
+
 void NoteX11Pointer(int rootX, int rootY, bool button)
 {
     eventpointer = POINT{rootX, rootY};
