@@ -3,9 +3,11 @@
 # user drives it: a right click opens it, also the first one under a
 # pointer that has not moved since the window appeared; a click on another
 # window closes it, and one on the desktop and on a panel where the desktop
-# lets X know of it; keys reach it
-# (mnemonics, the arrows and Enter); a click on the tray icon, where the
-# desktop shows the icon, opens it at the icon; and each item does its
+# lets X know of it, or, on KWin, the pointer going out there; keys reach
+# it (mnemonics, the arrows and Enter); the pointer chooses the
+# centiseconds and close by paths that stray over the gadget's body and
+# across the menu's edges, slow and in jumps; a click on the tray icon,
+# where the desktop shows the icon, opens it at the icon; and each item does its
 # work: centiseconds, stay on top (where the manager has it), translucency
 # (where a compositor blends it, seen on its screenshot), About, close.
 #   menu_desktops.sh openbox|xfce|gnome-shell|mutter|kwin|sway
@@ -127,6 +129,16 @@ say "a click on another window closes the menu"
 case $DESKTOP in
 gnome-shell | mutter | kwin)
     say "$DESKTOP tells X nothing of a click on its desktop or panel: not checked"
+    # KWin's Xwayland hears of the pointer going out there, and the menu,
+    # which could not see a click there, ends; GNOME's hears nothing of it
+    # once the pointer has been over the menu.
+    if [ "$DESKTOP" = kwin ]; then
+        open_by_right_click "before the pointer goes out to the desktop"
+        move_towards "$(desktop_desktop_point)"
+        desktop_wait 3 no_menu ||
+            fail "the pointer went out to the desktop ($(desktop_desktop_point)) and the menu stayed"
+        say "the pointer going out to the desktop ends the menu"
+    fi
     ;;
 *)
     open_by_right_click "before a click on the desktop"
@@ -153,6 +165,105 @@ open_by_right_click "before a mnemonic"
 choose_by_key m
 tail -1 "$work/out.txt" | grep -qx "Command: 3, 0" || fail "the mnemonic m gave $(tail -1 "$work/out.txt")"
 say "keys reach the menu: Down x4 + Enter and the mnemonic m both switch the centiseconds"
+
+# The pointer: items chosen by a click, reached as a hand reaches them, by
+# paths that stray over the gadget's body and across the menu's edges on
+# the way, slowly or in jumps. A desktop that gives each X window a surface
+# of its own (XWayland) tells of every crossing between them. The menu
+# opens near the gadget's top-left corner, with the body above it, left of
+# it and right of its upper rows.
+CLOSE_ITEM=0 CENTISECONDS_ITEM=3
+pointer_x=0 pointer_y=0
+read_menu() {
+    read -r _ mx my mw mh <<<"$(menus | head -1)"
+    [ -n "$mh" ] || fail "$1: no menu is open"
+}
+# Five rows of one height (close, stay on top, translucency, centiseconds,
+# About) in a thin inset: the middle of row I, near enough.
+item_x() { echo $((mx + mw / 2)); }
+item_y() { echo $((my + mh * (2 * $1 + 1) / 10)); }
+on_menu() { (($1 >= mx && $1 < mx + mw && $2 >= my && $2 < my + mh)); }
+on_body() {
+    (($1 >= left && $1 < left + width && $2 >= top && $2 < top + height)) && ! on_menu "$1" "$2"
+}
+# The pointer from where it is to each X Y in turn: "slow" in steps of
+# about 3 pixels, "jump" in one move each and a pixel more as the hand
+# comes to rest. Under sway a click after a lone jump from where the menu
+# opened to an item, highlighted, chose nothing; a hand never sends one
+# motion alone.
+follow() {
+    local pace=$1 x y fx fy steps i
+    shift
+    while [ $# -ge 2 ]; do
+        x=$1 y=$2 fx=$pointer_x fy=$pointer_y
+        shift 2
+        steps=1
+        [ "$pace" = slow ] && steps=$((((x > fx ? x - fx : fx - x) + (y > fy ? y - fy : fy - y)) / 3 + 1))
+        for ((i = 1; i <= steps; i++)); do
+            desktop_input "move $((fx + (x - fx) * i / steps)) $((fy + (y - fy) * i / steps))" ||
+                fail "input failed"
+        done
+        if [ "$pace" = jump ]; then
+            desktop_input "move $((x + 1)) $y" "move $x $y" || fail "input failed"
+        fi
+        pointer_x=$x pointer_y=$y
+    done
+}
+# Opens the menu at the gadget's top-left and chooses ITEM with a left
+# click, the pointer brought there by WHAT: "slow" or "jump", then points
+# on the way, arithmetic of the menu's box (mx my mw mh), each one marked B
+# on the gadget's body; from the last of them to the item's middle.
+choose_by_pointer() {
+    local item=$1 what=$2 pace=$3 x y points=()
+    shift 3
+    open_by_right_click "before $what" $((left + 40)) $((top + 25))
+    pointer_x=$((left + 40)) pointer_y=$((top + 25))
+    read_menu "before $what"
+    while [ $# -gt 0 ]; do
+        if [ "$1" = B ]; then
+            x=$(($2)) y=$(($3))
+            on_body "$x" "$y" || fail "$what: $2,$3 ($x,$y) is not on the gadget's body" \
+                "at $left,$top (${width}x$height) off the menu at $mx,$my (${mw}x$mh)"
+            shift
+        else
+            x=$(($1)) y=$(($2))
+        fi
+        points+=("$x" "$y")
+        shift 2
+    done
+    follow "$pace" "${points[@]}" "$(item_x)" "$(item_y "$item")"
+    a_menu || fail "$what: the menu closed on the way, before the click on item $item"
+    desktop_input "click 1" || fail "input failed"
+}
+# Whether the menu is still open, for a message. (The highlighted row would
+# show that the gadget saw the pointer over the item, but a read of the
+# menu's pixels with ImageMagick's import leaves mutter spinning at its
+# end, deaf to TERM.)
+menu_state() { a_menu && echo "the menu still open" || echo "the menu gone"; }
+
+# The centiseconds by each path; each choice switches them.
+centiseconds_paths=(
+    "in one jump|jump"
+    "slowly, straight down|slow"
+    "up over the gadget's body and down, slowly|slow|B mx+20 my-6"
+    "up over the gadget's body and down, in jumps|jump|B mx+20 my-6"
+    "out over the left edge onto the body and back, slowly|slow|mx+10 my+30 B mx-10 my+30 mx+10 my+40"
+    "back and forth across the top edge, pixel by pixel|slow|mx+30 my+2 B mx+30 my-2 mx+30 my+2 B mx+30 my-3 mx+30 my+1"
+    "out over the right edge onto the body and back, in jumps|jump|mx+mw/2 my+10 B mx+mw+8 my+20 mx+mw-10 my+40"
+    "round the menu over the body, slowly|slow|B mx-8 my+20 B mx-8 my-6 B mx+mw+8 my-6 B mx+mw+8 my+30"
+)
+for path in "${centiseconds_paths[@]}"; do
+    IFS='|' read -r what pace points <<<"$path"
+    before=$(commands)
+    # shellcheck disable=SC2086 # the points' words
+    choose_by_pointer $CENTISECONDS_ITEM "$what" "$pace" $points
+    wait_for_command "$work/out.txt" "$before" ||
+        fail "$what: the click on the centiseconds gave no command ($(menu_state))"
+    tail -1 "$work/out.txt" | grep -qx "Command: 3, 0" || fail "$what: the click gave $(tail -1 "$work/out.txt")"
+    desktop_wait 3 no_menu || fail "$what: the menu stayed open after the click chose"
+done
+say "the pointer chooses the centiseconds by ${#centiseconds_paths[@]} paths, over the" \
+    "gadget's body and across the menu's edges, slow and in jumps"
 
 # From the XEmbed tray icon: the menu opens at the icon. Where the desktop
 # shows StatusNotifierItems the icon is one (tests/e2e/tray_status_desktops.sh).
@@ -358,10 +469,10 @@ say "About opens its box and Enter closes it"
 
 # Close, from the menu: status 0, what X showed stored.
 read -r left top width height <<<"$(desktop_window_box "$window")"
-open_by_right_click "before close"
-desktop_input "key c" || fail "input failed"
+choose_by_pointer $CLOSE_ITEM "round the menu's right edge over the gadget's body, slowly" slow \
+    B mx+20 my-6 B mx+mw+8 my-6 B mx+mw+8 my+12
 expect_closed_with_settings "$gadget" 100 "$work/daywane.ini" "left=$left" "top=$top" \
-    "width=$width" "height=$height" || fail "the close item: $CLOSE_FAILURE"
+    "width=$width" "height=$height" || fail "the close item: $CLOSE_FAILURE ($(menu_state))"
 gadget=
 say "the close item ends it with status 0, the settings as shown"
 

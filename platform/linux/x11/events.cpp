@@ -134,12 +134,15 @@ static void OnExpose(X11Window *xw, const XExposeEvent &e)
 // follow it there, nor see the clicks it makes there: for the layer, the
 // grab is broken. (Leaving for a window mapped over it is another detail,
 // and leaving for the root of a plain X server is from a point outside.)
+// XWayland sends the same leave when the pointer passes from one of our
+// windows to another, the enter of the other coming after it: the server,
+// asked where the pointer is, tells the two apart.
 static void OnLeave(X11Window *xw, const XCrossingEvent &e)
 {
     const RECT r = X11RootRect(xw->host);
     if (e.mode == NotifyNormal && e.detail == NotifyAncestor && e.x_root >= r.left &&
         e.x_root < r.right && e.y_root >= r.top && e.y_root < r.bottom)
-        HostCaptureBroken();
+        NoteX11LeftForRoot(SystemMonotonicMs());
 }
 
 static void OnFocus(X11Window *xw, const XFocusChangeEvent &e, bool in)

@@ -57,9 +57,10 @@ static bool SessionEnds()
 static void Wait(int64_t timeoutMs)
 {
     ApplyX11Cursor();
-    const int64_t followUp = x11.lost ? -1 : FollowUpX11Maps(SystemMonotonicMs());
-    if (followUp >= 0 && (timeoutMs < 0 || followUp < timeoutMs))
-        timeoutMs = followUp;
+    const uint64_t now = SystemMonotonicMs();
+    for (const int64_t followUp : {x11.lost ? -1 : FollowUpX11Maps(now), FollowUpX11Leave(now)})
+        if (followUp >= 0 && (timeoutMs < 0 || followUp < timeoutMs))
+            timeoutMs = followUp;
     timeoutMs = PresentDueX11(timeoutMs);
     FlushRequests();
     // Events already at hand are what this call waited for.

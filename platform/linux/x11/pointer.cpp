@@ -92,6 +92,57 @@ static bool QueryServerPointer(POINT *root)
     return true;
 }
 
+bool X11PointerOverOwnWindow()
+{
+    if (x11.lost)
+        return false;
+    // Down from the root to the deepest window under the pointer, through
+    // any frames of a window manager; the child reported is the next step.
+    // A window that goes meanwhile is an error, and ends the way down.
+    TrapErrors();
+    ::Window over = x11.root;
+    bool own = false;
+    for (int depth = 0; depth < 32 && !own; depth++) {
+        ::Window root, child = None;
+        int rootX, rootY, x, y;
+        unsigned mask;
+        if (!XQueryPointer(x11.display, over, &root, &child, &rootX, &rootY, &x, &y, &mask) ||
+            child == None)
+            break;
+        own = FindX11Window(child) != nullptr;
+        over = child;
+    }
+    UntrapErrors();
+    return own;
+}
+
+// XWayland may take the pointer off one of our windows before it puts it
+// on the next, and answer a question asked between the two: a leave with
+// the pointer over none of ours is judged again a moment later.
+static const uint64_t LEAVE_SETTLE_MS = 100;
+static bool leavepending;
+static uint64_t leavejudgedat;
+
+void NoteX11LeftForRoot(uint64_t now)
+{
+    if (leavepending || X11PointerOverOwnWindow())
+        return;
+    leavepending = true;
+    leavejudgedat = now + LEAVE_SETTLE_MS;
+}
+
+int64_t FollowUpX11Leave(uint64_t now)
+{
+    if (!leavepending)
+        return -1;
+    if (now < leavejudgedat)
+        return (int64_t)(leavejudgedat - now);
+    leavepending = false;
+    if (!X11PointerOverOwnWindow())
+        HostCaptureBroken();
+    return -1;
+}
+
 void NoteX11Pointer(int rootX, int rootY, bool button)
 {
     eventpointer = POINT{rootX, rootY};

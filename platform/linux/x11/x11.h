@@ -158,6 +158,15 @@ void X11CursorPos(POINT *point);
 // A pointer event of one of our windows at root coordinates; button says
 // whether it was a press or release.
 void NoteX11Pointer(int rootX, int rootY, bool button);
+// Whether the server has the pointer over one of the layer's windows now.
+bool X11PointerOverOwnWindow();
+// A leave for the root that may have taken the pointer where grabs do not
+// reach: the capture is broken unless the pointer is over one of our
+// windows, now or a moment later, when FollowUpX11Leave (called before
+// each wait) judges it again; it returns the milliseconds until then, or
+// -1 for nothing to judge.
+void NoteX11LeftForRoot(uint64_t now);
+int64_t FollowUpX11Leave(uint64_t now);
 Cursor CreateX11Cursor(int shape);  // for an IDC_* number, 0 for none
 
 // Events (events.cpp).
