@@ -235,16 +235,7 @@ TEST_F(GadgetOnBus, AGroupOf30000IdsBy30000NamesIsAnsweredWhileThePictureGoesOn)
     ASSERT_GE(sd_bus_message_close_container(call), 0);
     Reply reply;
     sd_bus_slot *slot = nullptr;
-    auto answered = [](sd_bus_message *m, void *userdata, sd_bus_error *) {
-        Reply *r = (Reply *)userdata;
-        r->answered = true;
-        if (sd_bus_message_is_method_error(m, nullptr))
-            r->error = sd_bus_message_get_error(m)->name;
-        else
-            r->message = sd_bus_message_ref(m);
-        return 0;
-    };
-    ASSERT_GE(sd_bus_call_async(host.bus, &slot, call, answered, &reply, 30000000), 0);
+    ASSERT_GE(sd_bus_call_async(host.bus, &slot, call, KeepReply, &reply, 30000000), 0);
     sd_bus_message_unref(call);
 
     // Half a second: well under a second, many times what the work takes.

@@ -185,6 +185,18 @@ struct Reply {
     bool Ok() const { return answered && error.empty(); }
 };
 
+// An asynchronous call's handler: keeps the answer in the Reply it is given.
+inline int KeepReply(sd_bus_message *m, void *userdata, sd_bus_error *)
+{
+    Reply *r = (Reply *)userdata;
+    r->answered = true;
+    if (sd_bus_message_is_method_error(m, nullptr))
+        r->error = sd_bus_message_get_error(m)->name;
+    else
+        r->message = sd_bus_message_ref(m);
+    return 0;
+}
+
 // Calls a method without blocking the layer, which answers from its loop.
 inline void Call(Reply *reply, sd_bus *bus, const std::string &destination, const char *path,
                  const char *interface, const char *member,
@@ -198,16 +210,7 @@ inline void Call(Reply *reply, sd_bus *bus, const std::string &destination, cons
         ASSERT_GE(arguments(call), 0);
     }
     sd_bus_slot *slot = nullptr;
-    auto answered = [](sd_bus_message *m, void *userdata, sd_bus_error *) {
-        Reply *r = (Reply *)userdata;
-        r->answered = true;
-        if (sd_bus_message_is_method_error(m, nullptr))
-            r->error = sd_bus_message_get_error(m)->name;
-        else
-            r->message = sd_bus_message_ref(m);
-        return 0;
-    };
-    ASSERT_GE(sd_bus_call_async(bus, &slot, call, answered, reply, 5000000), 0);
+    ASSERT_GE(sd_bus_call_async(bus, &slot, call, KeepReply, reply, 5000000), 0);
     sd_bus_message_unref(call);
     EXPECT_TRUE(ServeUntil([&] { return reply->answered; })) << member << " got no answer";
     sd_bus_slot_unref(slot);
