@@ -1,7 +1,8 @@
 #!/bin/bash
 # The layers of the Linux platform stay apart: each folder includes only from
-# the folders below it (api, kernel, dbus, gdi, text, user, ui, in that order) and
-# host.h; the front ends only their own files, the API and host.h; X11 only
+# the folders below it (api, kernel, dbus, gdi, text, user, ui, tray, in that
+# order) and host.h, and within a folder no file reaches back to itself through
+# the others (foo.h and foo.cpp counting as one); the front ends only their own files, the API and host.h; X11 only
 # in x11/ of all the gadget's source; app/ and render/ only the one API header,
 # and render/ nothing of app/. Every one of them may include base/base.h, which
 # includes only the API header. Arguments: test programs that must not link
@@ -9,7 +10,7 @@
 set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$ROOT" || exit 1
-LAYERS=(api kernel dbus gdi text user ui)
+LAYERS=(api kernel dbus gdi text user ui tray)
 failures=0
 fail() {
     echo "$1"
@@ -58,6 +59,25 @@ for file in $(git ls-files 'platform/linux/*.h' 'platform/linux/*.cpp'); do
         [ -z "$target" ] && continue
         allowed_in_platform "$folder" "$target" || fail "$file includes $target"
     done < <(includes "$file")
+done
+
+# Within a folder, one file's includes of the folder's other files, foo.h and
+# foo.cpp as one node "foo", go one way: tsort finds any loop among them. An
+# include is how one file calls another, so this keeps calls one way too.
+folder_edges() {
+    local folder=$1 file target
+    for file in $(git ls-files "platform/linux/$folder/*.h" "platform/linux/$folder/*.cpp"); do
+        while read -r target; do
+            [ "${target%/*}" = "platform/linux/$folder" ] || continue
+            target=${target##*/}
+            echo "$(basename "${file%.*}") ${target%.*}"
+        done < <(includes "$file")
+    done
+}
+
+for folder in $(git ls-files 'platform/linux/*/*' | cut -d/ -f3 | sort -u); do
+    loop=$(folder_edges "$folder" | tsort 2>&1 >/dev/null | sed -n 's/^tsort: \([^:]*\)$/\1/p' | awk '!seen[$0]++')
+    [ -n "$loop" ] && fail "platform/linux/$folder has an include cycle: $(echo $loop)"
 done
 
 # The programs that measure a display (bench/, tools/) are no part of it.

@@ -1,6 +1,5 @@
 // Popup menus: the items, their texts and states. Showing a menu on the
 // screen is the menu window's work (TrackPopupMenu).
-#include "platform/linux/ui/dbus_menu.h"
 #include "platform/linux/ui/menu.h"
 
 #include <unordered_set>
@@ -9,6 +8,18 @@ static std::unordered_set<const void *> &LiveMenus()
 {
     static std::unordered_set<const void *> live;
     return live;
+}
+
+static MenuListener listener;
+
+void ListenToMenus(MenuListener registered)
+{
+    listener = registered;
+}
+
+bool TellMenuListener(MenuNews news, HMENU menu, HWND owner)
+{
+    return !listener || listener(news, menu, owner);
 }
 
 PopupMenu *LookupMenu(HMENU handle)
@@ -31,7 +42,7 @@ BOOL DestroyMenu(HMENU handle)
         return FALSE;
     LiveMenus().erase(menu);
     delete menu;
-    DbusMenusChanged(handle);
+    TellMenuListener(MENU_CHANGED, handle, nullptr);
     return TRUE;
 }
 
@@ -49,7 +60,7 @@ BOOL InsertMenuW(HMENU handle, UINT position, UINT flags, UINT_PTR id, LPCWSTR t
         menu->items.push_back(item);
     else
         menu->items.insert(menu->items.begin() + position, item);
-    DbusMenusChanged(handle);
+    TellMenuListener(MENU_CHANGED, handle, nullptr);
     return TRUE;
 }
 
@@ -75,7 +86,7 @@ BOOL SetMenuItemInfoA(HMENU handle, UINT item, BOOL byPosition, const MENUITEMIN
         found->state = info->fState;
     if (info->fMask & MIIM_ID)
         found->id = info->wID;
-    DbusMenusChanged(handle);
+    TellMenuListener(MENU_CHANGED, handle, nullptr);
     return TRUE;
 }
 

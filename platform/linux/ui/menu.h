@@ -18,3 +18,15 @@ struct PopupMenu {
 };
 
 PopupMenu *LookupMenu(HMENU handle);
+
+// What a layer above ui/ (the tray's exported menu) hears of menus, through
+// the one listener it registers, so that ui/ calls nothing above it.
+enum MenuNews {
+    MENU_CHANGED,  // menu's items or their states changed, or it was destroyed
+    MENU_TRACKED,  // owner opened menu with TrackPopupMenu
+};
+// Returns false when the menu is not to be shown: it is only being learnt.
+typedef bool (*MenuListener)(MenuNews news, HMENU menu, HWND owner);
+void ListenToMenus(MenuListener listener);
+// True when no listener is registered.
+bool TellMenuListener(MenuNews news, HMENU menu, HWND owner);

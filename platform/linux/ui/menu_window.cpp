@@ -3,12 +3,9 @@
 // go on. A chosen item is posted to the owner as WM_COMMAND once the menu has
 // closed, so the owner handles it after TrackPopupMenu returned.
 #include "platform/linux/ui/canvas.h"
-#include "platform/linux/ui/dbus_menu.h"
 #include "platform/linux/ui/menu_window.h"
 #include "platform/linux/user/modal_loop.h"
 #include "platform/linux/user/window_object.h"
-
-#include <map>
 
 static const char MENU_CLASS[] = "PlatformPopupMenu";
 
@@ -30,11 +27,6 @@ struct MenuSession {
 
 // One menu at a time, as on Windows.
 static MenuSession *session;
-// The menu each window last opened, and the window whose menus are only
-// noted, not shown, while it is probed.
-static std::map<HWND, HMENU> tracked;
-static HWND probed;
-static HMENU probedmenu;
 
 static void Invalidate(MenuSession *s)
 {
@@ -279,14 +271,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     (void)reserved;
     (void)exclude;  // ignored by Windows too
     const PopupMenu *items = LookupMenu(menu);
-    if (items && owner && owner == probed) {
-        probedmenu = menu;
+    if (items && owner && !TellMenuListener(MENU_TRACKED, menu, owner))
         return FALSE;
-    }
-    if (items && IsWindow(owner) && tracked[owner] != menu) {
-        tracked[owner] = menu;
-        DbusMenusTracked(owner, menu);
-    }
     if (session || !items || items->items.empty() || !IsWindow(owner) ||
         !EnsureLayerWindowClass(MENU_CLASS, MenuWindowProc))
         return FALSE;
@@ -326,31 +312,6 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     if (s.chosen)
         PostMessageA(owner, WM_COMMAND, MAKEWPARAM(s.choice, 0), 0);
     return TRUE;
-}
-
-HMENU MenuTrackedBy(HWND owner)
-{
-    auto found = tracked.find(owner);
-    return found != tracked.end() && LookupMenu(found->second) ? found->second : nullptr;
-}
-
-HMENU ProbeTrackedMenu(HWND owner, void (*run)(void *context), void *context)
-{
-    if (probed)
-        return nullptr;  // one probe at a time: a probe's own handler asks for none
-    probed = owner;
-    probedmenu = nullptr;
-    run(context);
-    probed = nullptr;
-    HMENU menu = LookupMenu(probedmenu) ? probedmenu : nullptr;
-    if (menu)
-        tracked[owner] = menu;
-    return menu;
-}
-
-void ForgetTrackedMenus()
-{
-    tracked.clear();
 }
 
 bool ViewOpenMenu(HostMenuView *view)

@@ -25,13 +25,3 @@ POINT PlaceMenu(POINT requested, SIZE menu, SIZE screen);
 // The item's mnemonic: the character after its first single '&', or 0.
 WCHAR MnemonicOf(const MenuItem &item);
 bool IsItemEnabled(const MenuItem &item);
-
-// The menu a window last opened with TrackPopupMenu, or null. A
-// notification-area icon's menu, exported to a notification area that
-// shows menus of its own, is the one its owner opens.
-HMENU MenuTrackedBy(HWND owner);
-// Runs run(context) with TrackPopupMenu showing nothing for owner: a menu
-// it is asked to open for owner is only noted as the one owner opens.
-// Returns that menu, or null when none was asked for.
-HMENU ProbeTrackedMenu(HWND owner, void (*run)(void *context), void *context);
-void ForgetTrackedMenus();

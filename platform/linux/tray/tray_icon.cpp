@@ -6,9 +6,11 @@
 // message in lParam; a second press soon enough and close enough to the
 // first is the double click.
 #include "platform/linux/host.h"
-#include "platform/linux/ui/menu_window.h"
-#include "platform/linux/ui/status_item.h"
-#include "platform/linux/ui/tray_icon.h"
+#include "platform/linux/tray/dbus_menu.h"
+#include "platform/linux/tray/icon_list.h"
+#include "platform/linux/tray/status_item.h"
+#include "platform/linux/tray/tracked_menus.h"
+#include "platform/linux/ui/menu.h"
 #include "platform/linux/user/shell_commands.h"
 #include "platform/linux/user/window_object.h"
 
@@ -22,33 +24,9 @@
 static const uint64_t DOUBLE_CLICK_MS = 500;
 static const int DOUBLE_CLICK_SLOP = 2;
 
-struct TrayIcon {
-    HostTrayIcon host;
-    std::string tip;
-    bool notifies;
-    UINT callback;
-    UINT lastPress;  // a WM_*BUTTONDOWN that a second press would pair with, or 0
-    uint64_t lastPressTime;
-    POINT lastPressAt;
-    bool moved;
-    POINT lastMove;
-    StatusItem *item;  // null: the front end alone shows the icon
-    bool onFrontEnd;
-};
-
-static std::vector<std::unique_ptr<TrayIcon>> icons;
-
-static TrayIcon *Find(HWND owner, UINT id)
-{
-    for (auto &icon : icons)
-        if (icon->host.owner == owner && icon->host.id == id)
-            return icon.get();
-    return nullptr;
-}
-
 static BOOL Add(const NOTIFYICONDATAA &record, size_t tipSize)
 {
-    if (Find(record.hWnd, record.uID))
+    if (FindTrayIcon(record.hWnd, record.uID))
         return FALSE;
     auto icon = std::make_unique<TrayIcon>();
     icon->host.owner = record.hWnd;
@@ -62,12 +40,12 @@ static BOOL Add(const NOTIFYICONDATAA &record, size_t tipSize)
     icon->notifies = (record.uFlags & NIF_MESSAGE) != 0;
     icon->callback = record.uCallbackMessage;
     TrayIcon *added = icon.get();
-    icons.push_back(std::move(icon));
+    trayicons.push_back(std::move(icon));
     added->item = StartStatusItem(&added->host);
     if (added->item)
         return TRUE;  // shown where the session bus says, once it has
     if (!CurrentHost()->addTrayIcon(&added->host)) {
-        icons.pop_back();
+        trayicons.pop_back();
         return FALSE;
     }
     added->onFrontEnd = true;
@@ -86,12 +64,12 @@ static void Remove(TrayIcon *icon)
 
 static BOOL Delete(HWND owner, UINT id)
 {
-    for (auto it = icons.begin(); it != icons.end(); ++it) {
+    for (auto it = trayicons.begin(); it != trayicons.end(); ++it) {
         if ((*it)->host.owner != owner || (*it)->host.id != id)
             continue;
         // Out of the list first: what the removal runs finds it gone.
         std::unique_ptr<TrayIcon> icon = std::move(*it);
-        icons.erase(it);
+        trayicons.erase(it);
         Remove(icon.get());
         return TRUE;
     }
@@ -148,7 +126,7 @@ static UINT Notification(TrayIcon *icon, UINT message, POINT screen)
 
 void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen)
 {
-    TrayIcon *icon = Find(owner, id);
+    TrayIcon *icon = FindTrayIcon(owner, id);
     if (!icon)
         return;
     ForgetReportedCursorPos();
@@ -157,59 +135,29 @@ void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen)
         PostMessageA(owner, icon->callback, id, (LPARAM)notification);
 }
 
-void ShowTrayIconOnFrontEnd(HWND owner, UINT id, bool shown)
+// The tray hears of the menus from ui/: an exported menu follows the menu it
+// shows, and while an icon's owner is probed for its menu, the menu it opens
+// is only noted.
+static bool HearMenus(MenuNews news, HMENU menu, HWND owner)
 {
-    TrayIcon *icon = Find(owner, id);
-    if (!icon || icon->onFrontEnd == shown)
-        return;
-    if (shown)
-        icon->onFrontEnd = CurrentHost()->addTrayIcon(&icon->host);
-    else
-        CurrentHost()->removeTrayIcon(&icon->host);
-    icon->onFrontEnd = icon->onFrontEnd && shown;
+    if (news == MENU_CHANGED) {
+        DbusMenusChanged(menu);
+        return true;
+    }
+    const TrackedNews tracked = NoteTrackedMenu(owner, menu);
+    if (tracked == TRACKED_NEW)
+        DbusMenusTracked(owner, menu);
+    return tracked != TRACKED_PROBED;
 }
 
-// A notification area on the bus reports a whole click: it pairs with no
-// press before it, and it is the shell's command, which an open message box
-// or menu of the layer's takes.
-void TrayIconClicked(HWND owner, UINT id, UINT down, UINT up, POINT screen)
-{
-    TrayIcon *icon = Find(owner, id);
-    if (!icon || !icon->notifies)
-        return;
-    icon->lastPress = 0;
-    const ShellMessage click[] = {{owner, icon->callback, id, (LPARAM)down},
-                                  {owner, icon->callback, id, (LPARAM)up}};
-    QueueShellCommand(click, 2, &screen);
-}
-
-struct Probe {
-    HWND owner;
-    UINT id;
-    UINT callback;
-};
-
-static void RunCallback(void *context)
-{
-    const Probe *probe = (const Probe *)context;
-    SendMessageA(probe->owner, probe->callback, probe->id, (LPARAM)WM_RBUTTONUP);
-}
-
-HMENU TrayIconMenu(HWND owner, UINT id)
-{
-    if (HMENU menu = MenuTrackedBy(owner))
-        return menu;
-    TrayIcon *icon = Find(owner, id);
-    if (!icon || !icon->notifies || !IsWindow(owner))
-        return nullptr;
-    Probe probe{owner, id, icon->callback};
-    return ProbeTrackedMenu(owner, RunCallback, &probe);
-}
+// From the start, so that a menu opened before the first icon is known as
+// its owner's; linked in with Shell_NotifyIconA, which every icon comes from.
+[[maybe_unused]] static const bool listening = (ListenToMenus(HearMenus), true);
 
 void ResetTrayIcons()
 {
-    std::vector<std::unique_ptr<TrayIcon>> removed = std::move(icons);
-    icons.clear();
+    std::vector<std::unique_ptr<TrayIcon>> removed = std::move(trayicons);
+    trayicons.clear();
     for (auto &icon : removed)
         Remove(icon.get());
     ForgetTrackedMenus();

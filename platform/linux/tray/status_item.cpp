@@ -10,9 +10,9 @@
 #include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/dbus/session_bus.h"
 #include "platform/linux/text/codepage.h"
-#include "platform/linux/ui/dbus_menu.h"
-#include "platform/linux/ui/status_item.h"
-#include "platform/linux/ui/tray_icon.h"
+#include "platform/linux/tray/dbus_menu.h"
+#include "platform/linux/tray/icon_list.h"
+#include "platform/linux/tray/status_item.h"
 #include "platform/linux/user/window_object.h"
 
 #include <systemd/sd-bus.h>

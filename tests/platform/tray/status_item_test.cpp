@@ -391,7 +391,7 @@ TEST_F(StatusItems, TheItemsPropertiesDescribeTheIcon)
     Properties p = host.ItemProperties(service);
     const std::map<std::string, Value> expected = {
         {"Category", std::string("ApplicationStatus")},
-        {"Id", std::string("ui_tests")},
+        {"Id", std::string("tray_tests")},
         {"Title", std::string("tip text")},
         {"Status", std::string("Active")},
         {"ItemIsMenu", false},

@@ -1,8 +1,33 @@
-// What a notification-area icon's StatusNotifierItem and exported menu ask
-// of the icon (tray_icon.cpp).
+// The notification-area icons (Shell_NotifyIconA's), and what an icon's
+// StatusNotifierItem and exported menu ask of the icon.
 #pragma once
 
-#include "platform/linux/api/win32_user.h"
+#include "platform/linux/host.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct StatusItem;
+
+struct TrayIcon {
+    HostTrayIcon host;
+    std::string tip;
+    bool notifies;
+    UINT callback;
+    UINT lastPress;  // a WM_*BUTTONDOWN that a second press would pair with, or 0
+    uint64_t lastPressTime;
+    POINT lastPressAt;
+    bool moved;
+    POINT lastMove;
+    StatusItem *item;  // null: the front end alone shows the icon
+    bool onFrontEnd;
+};
+
+extern std::vector<std::unique_ptr<TrayIcon>> trayicons;
+
+TrayIcon *FindTrayIcon(HWND owner, UINT id);
 
 // Puts the icon in the front end's tray (XEmbed on X), or takes it out: an
 // icon is shown by the watcher on the session bus or by the front end,

@@ -4,10 +4,10 @@
 // revision (LayoutUpdated); a change of check marks or of what can be chosen
 // is told item by item (ItemsPropertiesUpdated).
 #include "platform/linux/text/codepage.h"
-#include "platform/linux/ui/dbus_menu.h"
+#include "platform/linux/tray/dbus_menu.h"
+#include "platform/linux/tray/icon_list.h"
 #include "platform/linux/ui/menu.h"
 #include "platform/linux/ui/menu_window.h"
-#include "platform/linux/ui/tray_icon.h"
 #include "platform/linux/user/shell_commands.h"
 
 #include <systemd/sd-bus.h>

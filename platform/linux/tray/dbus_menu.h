@@ -23,7 +23,8 @@ void ForgetDbusMenu(DbusMenu *menu);
 // Once its bus is closed, which ends the object on it.
 void FreeDbusMenu(DbusMenu *menu);
 
-// From the menus: a menu's items or their states changed, or it was
-// destroyed; a window opened a menu with TrackPopupMenu.
+// From the tray's listener to the menus: a menu's items or their states
+// changed, or it was destroyed; a window opened another menu with
+// TrackPopupMenu than the last.
 void DbusMenusChanged(HMENU menu);
 void DbusMenusTracked(HWND owner, HMENU menu);
