@@ -12,29 +12,29 @@ static void NoScreen(int *width, int *height)
     *width = *height = 0;
 }
 
-static int NoMonitors(HostMonitor *, int)
+static int NoMonitors(FrontEndMonitor *, int)
 {
     return 0;
 }
 
-static bool NoWindow(HostWindow *)
+static bool NoWindow(FrontEndWindow *)
 {
     return false;
 }
 
-static void IgnoreWindow(HostWindow *) {}
+static void IgnoreWindow(FrontEndWindow *) {}
 
-static bool NothingShown(HostWindow *, RECT *)
+static bool NothingShown(FrontEndWindow *, RECT *)
 {
     return false;
 }
 
-static bool NoManager(HostWindow *, int, POINT, POINT, POINT)
+static bool NoManager(FrontEndWindow *, int, POINT, POINT, POINT)
 {
     return false;
 }
 
-static void IgnorePresentation(HostWindow *, const RECT *) {}
+static void IgnorePresentation(FrontEndWindow *, const RECT *) {}
 
 static void IgnoreCursor(int) {}
 
@@ -55,7 +55,7 @@ static void WaitForSessionEnd(int64_t timeoutMs)
         CoreDescriptorsReady(watched.data() + 1, watched.size() - 1);
     }
     if (SessionEndSignalled())
-        HostEndSession();
+        CoreEndSession();
 }
 
 static double UnscaledUi()
@@ -63,21 +63,21 @@ static double UnscaledUi()
     return 1;
 }
 
-static bool NoTray(HostTrayIcon *)
+static bool NoTray(FrontEndTrayIcon *)
 {
     return false;
 }
 
-static void IgnoreTrayIcon(HostTrayIcon *) {}
+static void IgnoreTrayIcon(FrontEndTrayIcon *) {}
 
-static uint32_t NoWindowId(HostWindow *)
+static uint32_t NoWindowId(FrontEndWindow *)
 {
     return 0;
 }
 
 static void SameCoordinates(POINT *) {}
 
-static const Host NO_DISPLAY = {
+static const FrontEnd NO_DISPLAY = {
     .now = SystemMonotonicMs,
     .systemTime = SystemUtcTime,
     .screenSize = NoScreen,
@@ -105,14 +105,14 @@ static const Host NO_DISPLAY = {
     .desktopToScreen = SameCoordinates,
 };
 
-static const Host *host = &NO_DISPLAY;
+static const FrontEnd *host = &NO_DISPLAY;
 
-const Host *CurrentHost()
+const FrontEnd *CurrentFrontEnd()
 {
     return host;
 }
 
-void UseHost(const Host *selected)
+void UseFrontEnd(const FrontEnd *selected)
 {
     host = selected ? selected : &NO_DISPLAY;
 }

@@ -202,7 +202,7 @@ static bool Open(MessageBoxSession *s)
     Window *window = LookupWindow(s->window);
     if (!window)
         return false;
-    window->host.role = HOST_ROLE_DIALOG;
+    window->host.role = WINDOW_ROLE_DIALOG;
     window->host.owner = s->owner;
     ShowWindow(s->window, SW_SHOW);
     UpdateWindow(s->window);
@@ -241,7 +241,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     return s.window ? IDOK : 0;
 }
 
-bool ViewOpenMessageBox(HostMessageBoxView *view)
+bool ViewOpenMessageBox(MessageBoxView *view)
 {
     if (sessions.empty())
         return false;

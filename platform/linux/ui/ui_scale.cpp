@@ -12,7 +12,7 @@ static const double LARGEST_SCALE = 8;
 
 double DesktopUiScale()
 {
-    const double scale = CurrentHost()->uiScale();
+    const double scale = CurrentFrontEnd()->uiScale();
     if (!std::isfinite(scale) || scale <= 0)
         return 1;
     return std::fmin(std::fmax(scale, SMALLEST_SCALE), LARGEST_SCALE);

@@ -37,7 +37,7 @@ void DeactivateWindow(HWND hwnd)
         PostMessageA(nullptr, WM_NULL, 0, 0);
 }
 
-void HostFocusChanged(HWND hwnd, bool focused)
+void CoreFocusChanged(HWND hwnd, bool focused)
 {
     if (focused)
         ActivateWindow(hwnd);

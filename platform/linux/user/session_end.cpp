@@ -83,7 +83,7 @@ bool SessionEndSignalled()
     return signalled != 0;
 }
 
-void HostEndSession()
+void CoreEndSession()
 {
     // A window procedure that runs a message loop while the session ends
     // must not start it again.

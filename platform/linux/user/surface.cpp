@@ -13,14 +13,14 @@ static const uint64_t MAX_SURFACE_BYTES = (uint64_t)1 << 31;
 
 void ResizeSurface(Window *window)
 {
-    HostWindow &host = window->host;
+    FrontEndWindow &host = window->host;
     int width = host.rect.right - host.rect.left;
     int height = host.rect.bottom - host.rect.top;
     if (width == host.width && height == host.height && (host.pixels || !width || !height))
         return;
     if (width <= 0 || height <= 0 || (uint64_t)width * (uint64_t)height * 4 > MAX_SURFACE_BYTES)
         width = height = 0;
-    if (const Host *front = CurrentHost(); front->resizePicture) {
+    if (const FrontEnd *front = CurrentFrontEnd(); front->resizePicture) {
         front->resizePicture(&host, width, height);
         if (!host.pixels)
             width = height = 0;
@@ -49,8 +49,8 @@ void ResizeSurface(Window *window)
 
 void FreeSurface(Window *window)
 {
-    HostWindow &host = window->host;
-    if (const Host *front = CurrentHost(); front->resizePicture)
+    FrontEndWindow &host = window->host;
+    if (const FrontEnd *front = CurrentFrontEnd(); front->resizePicture)
         front->resizePicture(&host, 0, 0);
     else
         FreePixelMemory(host.pixels, (size_t)host.width * (size_t)host.height * 4);
@@ -60,14 +60,14 @@ void FreeSurface(Window *window)
 
 uint32_t *WriteSurface(Window *window, const RECT *area)
 {
-    if (const Host *front = CurrentHost(); front->writePicture && window->host.pixels)
+    if (const FrontEnd *front = CurrentFrontEnd(); front->writePicture && window->host.pixels)
         front->writePicture(&window->host, area);
     return window->host.pixels;
 }
 
 void PresentSurface(Window *window, const RECT *area)
 {
-    const Host *host = CurrentHost();
+    const FrontEnd *host = CurrentFrontEnd();
     RECT surface{0, 0, window->host.width, window->host.height};
     RECT shown = surface;
     if (!window->host.pixels || (area && !IntersectRect(&shown, area, &surface)))

@@ -31,7 +31,7 @@ static int DeliverQueued()
     if (x11.monitorsStale && !x11.lost) {
         x11.monitorsStale = false;
         if (RefreshX11Monitors())
-            HostDisplayChanged();
+            CoreDisplayChanged();
     }
     return delivered;
 }
@@ -89,11 +89,11 @@ static void Wait(int64_t timeoutMs)
             DeliverQueued();
         }
         x11.lossDelivered = x11.lost;
-        HostEndSession();
+        CoreEndSession();
     }
 }
 
-static uint32_t WindowId(HostWindow *window)
+static uint32_t WindowId(FrontEndWindow *window)
 {
     const X11Window *xw = (const X11Window *)window->native;
     return xw ? (uint32_t)xw->window : 0;
@@ -105,7 +105,7 @@ static void DesktopToScreen(POINT *point)
     *point = ScreenFromDesktop(*point, POINT{x11.primary.left, x11.primary.top});
 }
 
-static const Host X11_HOST = {
+static const FrontEnd X11_FRONT_END = {
     .now = Now,
     .systemTime = SystemUtcTime,
     .screenSize = ScreenSize,
@@ -133,12 +133,12 @@ static const Host X11_HOST = {
     .desktopToScreen = DesktopToScreen,
 };
 
-bool OpenX11Host(std::string *failure)
+bool OpenX11FrontEnd(std::string *failure)
 {
     if (!ConnectX11(failure))
         return false;
     WatchX11DesktopScale();
     ResetWindowManager();
-    UseHost(&X11_HOST);
+    UseFrontEnd(&X11_FRONT_END);
     return true;
 }

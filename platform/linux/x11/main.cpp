@@ -11,7 +11,7 @@
 int main()
 {
     std::string failure;
-    if (!OpenX11Host(&failure)) {
+    if (!OpenX11FrontEnd(&failure)) {
         fprintf(stderr, "daywane: %s\n", failure.c_str());
         return 1;
     }

@@ -115,13 +115,13 @@ void ApplyX11Role(X11Window *xw)
     if (x11.lost)
         return;
     switch (xw->host->role) {
-    case HOST_ROLE_MENU: MakeMenu(xw); break;
-    case HOST_ROLE_DIALOG: MakeDialog(xw); break;
+    case WINDOW_ROLE_MENU: MakeMenu(xw); break;
+    case WINDOW_ROLE_DIALOG: MakeDialog(xw); break;
     default: break;
     }
 }
 
-void GrabX11Keyboard(HostWindow *window)
+void GrabX11Keyboard(FrontEndWindow *window)
 {
     if (x11.lost)
         return;
