@@ -3,6 +3,7 @@
 // system's clock until the session ends. The core can then call its front end
 // without asking whether there is one.
 #include "platform/linux/host.h"
+#include "platform/linux/user/session_end.h"
 
 #include <climits>
 #include <poll.h>

@@ -5,6 +5,7 @@
 #include "platform/linux/headless/headless.h"
 #include "platform/linux/headless/shell_ui.h"
 #include "platform/linux/host.h"
+#include "platform/linux/user/session_end.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,6 +5,8 @@
 #include "platform/linux/headless/headless.h"
 #include "platform/linux/headless/shell_ui.h"
 #include "platform/linux/host.h"
+#include "platform/linux/ui/popup_view.h"
+#include "platform/linux/user/modal_loop.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -13,6 +13,7 @@
 #include "platform/linux/tray/dbus_menu.h"
 #include "platform/linux/tray/icon_list.h"
 #include "platform/linux/tray/status_item.h"
+#include "platform/linux/ui/icon_pixels.h"
 #include "platform/linux/user/window_object.h"
 
 #include <systemd/sd-bus.h>

@@ -4,6 +4,8 @@
 // closed, so the owner handles it after TrackPopupMenu returned.
 #include "platform/linux/ui/canvas.h"
 #include "platform/linux/ui/menu_window.h"
+#include "platform/linux/ui/popup_view.h"
+#include "platform/linux/ui/ui_scale.h"
 #include "platform/linux/user/modal_loop.h"
 #include "platform/linux/user/window_object.h"
 

@@ -3,6 +3,8 @@
 // and every window keeps its timers, paints and posted messages.
 #include "platform/linux/ui/canvas.h"
 #include "platform/linux/ui/message_box.h"
+#include "platform/linux/ui/popup_view.h"
+#include "platform/linux/ui/ui_scale.h"
 #include "platform/linux/user/modal_loop.h"
 #include "platform/linux/user/window_object.h"
 

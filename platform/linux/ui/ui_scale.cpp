@@ -2,6 +2,7 @@
 // reports, held to sizes a menu can be drawn at, and lengths rounded to whole
 // pixels at it.
 #include "platform/linux/host.h"
+#include "platform/linux/ui/ui_scale.h"
 
 #include <cmath>
 

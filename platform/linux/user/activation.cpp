@@ -1,5 +1,6 @@
 // Activation and keyboard focus: the active window also has the focus, as
 // for top-level windows without children.
+#include "platform/linux/user/modal_loop.h"
 #include "platform/linux/user/window_object.h"
 
 static HWND active;

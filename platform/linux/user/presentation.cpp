@@ -1,6 +1,6 @@
 // What front ends share in showing pictures: pacing them to the display's
 // refresh.
-#include "platform/linux/host.h"
+#include "platform/linux/user/presentation.h"
 
 void PacePicture(PicturePacing *pacing, uint64_t now)
 {

@@ -3,6 +3,7 @@
 // handlers only set a flag and write a byte to a pipe that the front end's
 // wait watches; the messages are sent from the wait, never from a handler.
 #include "platform/linux/host.h"
+#include "platform/linux/user/session_end.h"
 #include "platform/linux/user/window_object.h"
 
 #include <cerrno>

@@ -1,5 +1,6 @@
 // The X11 front end: the table the core calls through, the wait that
 // delivers X events, signals and the loss of the display, and opening it.
+#include "platform/linux/user/session_end.h"
 #include "platform/linux/x11/desktop_point.h"
 #include "platform/linux/x11/x11.h"
 

@@ -2,6 +2,7 @@
 // WinMain as Windows would start it.
 #include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/host.h"
+#include "platform/linux/user/session_end.h"
 #include "platform/linux/x11/x11.h"
 
 #include <cerrno>

@@ -2,6 +2,7 @@
 // (no window manager moves, frames or focuses it) and holds the keyboard
 // while it is open; a message box is a framed dialog, transient for and
 // modal to its owner, of a fixed size.
+#include "platform/linux/ui/icon_pixels.h"
 #include "platform/linux/x11/x11.h"
 
 #include <X11/Xatom.h>

@@ -9,6 +9,7 @@
 // then is written into a second image brought up to date, so that nothing
 // waits for the server and nothing it reads changes under it. Without shared
 // memory the pixels go by XPutImage.
+#include "platform/linux/user/presentation.h"
 #include "platform/linux/x11/x11.h"
 
 #include <cstdlib>

@@ -4,6 +4,8 @@
 // when asked to dock it. A tray that goes away takes no icon with it: the
 // icons wait, and dock again when a tray announces itself.
 #include "platform/linux/host.h"
+#include "platform/linux/ui/icon_pixels.h"
+#include "platform/linux/ui/ui_scale.h"
 #include "platform/linux/x11/x11.h"
 
 #include <X11/Xatom.h>

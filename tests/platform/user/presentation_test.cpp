@@ -2,7 +2,7 @@
 // it: pictures come at given times, the loop shows one when it is due and
 // otherwise sleeps as long as the pacing lets it (in whole milliseconds, as
 // poll does), waking early only for the next picture.
-#include "platform/linux/host.h"
+#include "platform/linux/user/presentation.h"
 
 #include <gtest/gtest.h>
 
