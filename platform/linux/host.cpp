@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <poll.h>
+#include <vector>
 
 static void NoScreen(int *width, int *height)
 {
@@ -49,7 +50,8 @@ static void WaitForSessionEnd(int64_t timeoutMs)
     if (!SessionEndSignalled()) {
         static std::vector<pollfd> watched;
         watched.assign({{SessionEndSignalFd(), POLLIN, 0}});
-        CoreDescriptors(&watched, &timeoutMs);
+        watched.resize(1 + CoreDescriptorCount());
+        watched.resize(1 + CoreDescriptors(watched.data() + 1, &timeoutMs));
         if (timeoutMs != 0 || watched.size() > 1)
             poll(watched.data(), watched.size(),
                  timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs));

@@ -7,9 +7,9 @@
 #include "platform/linux/api/win32_shell.h"
 #include "platform/linux/api/win32_user.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <poll.h>
-#include <vector>
 
 // ==== What the core asks of a front end: the slots and what they take ====
 
@@ -107,11 +107,13 @@ void UseFrontEnd(const FrontEnd *frontEnd);  // windows of another must not exis
 void ResetWindowManager();  // destroys every window, class, timer and message
 
 // Waiting: every front end's wait polls the core's own descriptors (its
-// session bus connections) beside its own. CoreDescriptors appends them to
-// fds and lowers *timeoutMs (negative: no limit yet) to when the core must
-// run even if nothing comes; after the poll, ready or not,
-// CoreDescriptorsReady runs what is due, which may send messages to windows.
-void CoreDescriptors(std::vector<pollfd> *fds, int64_t *timeoutMs);
+// session bus connections) beside its own. CoreDescriptors writes them to fds
+// (room for CoreDescriptorCount), returns how many, and lowers *timeoutMs
+// (negative: no limit yet) to when the core must run even if nothing comes;
+// after the poll, ready or not, CoreDescriptorsReady runs what is due, which
+// may send messages to windows.
+size_t CoreDescriptorCount();
+size_t CoreDescriptors(pollfd *fds, int64_t *timeoutMs);
 void CoreDescriptorsReady(const pollfd *fds, size_t count);
 // The session bus of notification-area icons added from now on: null for
 // the session's own (DBUS_SESSION_BUS_ADDRESS), "" for none, or an address.

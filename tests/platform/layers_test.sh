@@ -97,6 +97,15 @@ for folder in $(git ls-files 'platform/linux/*/*' | cut -d/ -f3 | sort -u); do
     [ -n "$loop" ] && fail "platform/linux/$folder has an include cycle: $(echo $loop)"
 done
 
+# Every core file includes host.h: it brings no library beyond what its own
+# declarations take (no containers, say).
+while read -r library; do
+    case $library in
+    cstddef | cstdint | poll.h) ;;
+    *) fail "platform/linux/host.h includes <$library>" ;;
+    esac
+done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' platform/linux/host.h)
+
 # The programs that measure a display (bench/, tools/) are no part of it.
 for file in $(git ls-files 'platform/*' 'app/*' 'render/*' 'base/*' | grep -E '\.(h|cpp)$' |
     grep -v '^platform/linux/x11/'); do

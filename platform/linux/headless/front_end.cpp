@@ -303,9 +303,9 @@ static void WaitForStep(int64_t timeoutMs)
 static void ServeCore(int realTimeoutMs)
 {
     static std::vector<pollfd> fds;
-    fds.clear();
+    fds.resize(CoreDescriptorCount());
     int64_t due = realTimeoutMs;
-    CoreDescriptors(&fds, &due);
+    fds.resize(CoreDescriptors(fds.data(), &due));
     if (!fds.empty() || due > 0)
         poll(fds.data(), fds.size(), due < 0 || due > realTimeoutMs ? realTimeoutMs : (int)due);
     CoreDescriptorsReady(fds.data(), fds.size());

@@ -72,7 +72,8 @@ static void Wait(int64_t timeoutMs)
         static std::vector<pollfd> watched;
         watched.assign({{x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
                         {SessionEndSignalFd(), POLLIN, 0}});
-        CoreDescriptors(&watched, &timeoutMs);
+        watched.resize(2 + CoreDescriptorCount());
+        watched.resize(2 + CoreDescriptors(watched.data() + 2, &timeoutMs));
         int timeout = timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs);
         // The connection is read only when the server has sent something.
         if (poll(watched.data(), watched.size(), timeout) > 0 && watched[0].revents && !x11.lost) {
