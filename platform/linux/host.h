@@ -1,7 +1,6 @@
-// The one page between the window manager's core (api/ to ui/, nothing of a
-// display in it) and the front ends that show its windows (x11/ on an X
-// server, headless/ in memory for tests). The core calls the front end's
-// slots; a front end calls the second half, where events are Core....
+// The one page between the window manager's core (api/ to ui/, no display in it)
+// and the front ends that show its windows (x11/, and headless/ for tests): the
+// core calls a FrontEnd's slots; a front end calls the second half (events: Core...).
 #pragma once
 
 #include "platform/linux/api/win32_shell.h"
@@ -21,13 +20,13 @@ enum WindowRole { WINDOW_ROLE_PLAIN, WINDOW_ROLE_MENU, WINDOW_ROLE_DIALOG };
 struct FrontEndWindow {
     HWND hwnd;
     const char *title;
-    RECT rect;         // screen coordinates, the primary monitor's top-left at 0, 0
+    RECT rect;           // screen coordinates, the primary monitor's top-left at 0, 0
     bool visible, topmost;
     DWORD exStyle;
-    uint32_t *pixels;  // the picture: premultiplied 0xAARRGGBB, top row first
-    int width, height; // its size: rect's, or 0 x 0 without one
-    void *native;      // the front end's own state
-    WindowRole role;   // set before the layer first shows one of its own windows
+    uint32_t *pixels;    // the picture: premultiplied 0xAARRGGBB, top row first
+    int width, height;   // its size: rect's, or 0 x 0 without one
+    void *native;        // the front end's own state
+    WindowRole role;     // set before the layer first shows one of its own windows
     HWND owner;
 };
 
@@ -62,19 +61,17 @@ struct FrontEnd {
     bool (*settlePlacement)(FrontEndWindow *window, RECT *shown);
     // Hands a left-button drag pressed at press (screen coordinates) to the window
     // manager: a move (edge 0) or a size by a WMSZ_* edge in the sizes given; false if not.
-    bool (*moveSizeByManager)(FrontEndWindow *window, int edge, POINT press, POINT minSize,
-                              POINT maxSize);
+    bool (*moveSizeByManager)(FrontEndWindow *window, int edge, POINT press, POINT min, POINT max);
     void (*showWindow)(FrontEndWindow *window);  // visible changed
     void (*setTopmost)(FrontEndWindow *window);  // topmost changed
     void (*raiseWindow)(FrontEndWindow *window);
     // Presentation
     void (*present)(FrontEndWindow *window, const RECT *area);  // pixels changed in area
-    // The picture's memory, where a front end keeps it itself (both null:
-    // the core keeps it). resizePicture points pixels at memory for width x
-    // height (none for 0 x 0) that holds what the old size and the new share,
-    // the rest transparent black, and frees the old; null pixels when there
-    // is none to be had. writePicture comes before the core changes area of
-    // the picture, and may point pixels elsewhere, at the same picture.
+    // The picture's memory (CoreResizePicture and CoreWritePicture leave it to the core):
+    // resizePicture points pixels at width x height (none for 0 x 0) holding what the old
+    // size (width and height still) and the new share, the rest transparent black, frees
+    // the old, and leaves pixels null when there is none to be had. writePicture comes
+    // before the core changes area, and may point pixels elsewhere, at the same picture.
     void (*resizePicture)(FrontEndWindow *window, int width, int height);
     void (*writePicture)(FrontEndWindow *window, const RECT *area);
     // Input and cursors
@@ -90,28 +87,26 @@ struct FrontEnd {
     // The tray: false when there is none to dock into.
     bool (*addTrayIcon)(FrontEndTrayIcon *icon);
     void (*removeTrayIcon)(FrontEndTrayIcon *icon);
-    // For notification areas on the session bus, which know the desktop's
-    // own: a window's number on the display (0 if none), and any point of the
-    // whole desktop (the root window's on X) in screen coordinates, saturated
-    // at the ends of a LONG.
+    // For notification areas on the session bus: a window's number on the display (0 if
+    // none), and any point of the whole desktop (the root window's on X) in screen
+    // coordinates, saturated at the ends of a LONG.
     uint32_t (*windowId)(FrontEndWindow *window);
     void (*desktopToScreen)(POINT *point);
 };
 
 // ==== What a front end may call in the core ====
 
-// The front end in use: never null; until one is selected, one that shows
-// nothing and waits only for the end of the session.
-const FrontEnd *CurrentFrontEnd();
+const FrontEnd *CurrentFrontEnd();  // never null: until one is selected, one that shows nothing
 void UseFrontEnd(const FrontEnd *frontEnd);  // windows of another must not exist then
 void ResetWindowManager();  // destroys every window, class, timer and message
+// The picture's memory kept by the core, for the slots of a front end that keeps none.
+void CoreResizePicture(FrontEndWindow *window, int width, int height);
+void CoreWritePicture(FrontEndWindow *window, const RECT *area);
 
-// Waiting: every front end's wait polls the core's own descriptors (its
-// session bus connections) beside its own. CoreDescriptors writes them to fds
-// (room for CoreDescriptorCount), returns how many, and lowers *timeoutMs
-// (negative: no limit yet) to when the core must run even if nothing comes;
-// after the poll, ready or not, CoreDescriptorsReady runs what is due, which
-// may send messages to windows.
+// Waiting: a front end's wait polls the core's descriptors (its session bus) beside its
+// own. CoreDescriptors writes up to CoreDescriptorCount of them, returns how many, and
+// lowers *timeoutMs (negative: none yet) to when the core must run; after the poll, ready
+// or not, CoreDescriptorsReady runs what is due, which may send messages to windows.
 size_t CoreDescriptorCount();
 size_t CoreDescriptors(pollfd *fds, int64_t *timeoutMs);
 void CoreDescriptorsReady(const pollfd *fds, size_t count);
@@ -128,8 +123,7 @@ bool NextPlacementCheck(uint64_t *due);  // of a placement the display left unan
 // Input, in client coordinates: WM_MOUSEMOVE, WM_*BUTTON* or WM_MOUSEWHEEL with
 // keys the MK_* state after it; a key with what it types (for TranslateMessage) or 0.
 void CoreMouseInput(HWND hwnd, UINT message, int x, int y, WPARAM keys, int wheelDelta);
-void CoreKeyInput(HWND hwnd, bool down, bool alt, UINT virtualKey, UINT scanCode,
-                  char character);
+void CoreKeyInput(HWND hwnd, bool down, bool alt, UINT virtualKey, UINT scanCode, char character);
 
 // Windows: what the display did to them.
 void CoreCloseRequested(HWND hwnd);
@@ -142,8 +136,7 @@ void CorePlacementAnswered(HWND hwnd, bool settled);
 void CoreWindowManagerChanged();
 void CoreFocusChanged(HWND hwnd, bool focused);
 void CoreDisplayChanged();  // monitors came, went or changed: WM_DISPLAYCHANGE
-// The pointer went where the display's grabs do not reach: the capture
-// ends, with WM_CAPTURECHANGED.
+// The pointer left the reach of the display's grabs: the capture ends (WM_CAPTURECHANGED).
 void CoreCaptureBroken();
 
 // The end of the session, for a signal (user/session_end.h) or a lost display:
