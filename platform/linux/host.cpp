@@ -3,38 +3,40 @@
 // system's clock until the session ends. The core can then call its front end
 // without asking whether there is one.
 #include "platform/linux/host.h"
+#include "platform/linux/user/session_end.h"
 
 #include <climits>
 #include <poll.h>
+#include <vector>
 
 static void NoScreen(int *width, int *height)
 {
     *width = *height = 0;
 }
 
-static int NoMonitors(HostMonitor *, int)
+static int NoMonitors(FrontEndMonitor *, int)
 {
     return 0;
 }
 
-static bool NoWindow(HostWindow *)
+static bool NoWindow(FrontEndWindow *)
 {
     return false;
 }
 
-static void IgnoreWindow(HostWindow *) {}
+static void IgnoreWindow(FrontEndWindow *) {}
 
-static bool NothingShown(HostWindow *, RECT *)
+static bool NothingShown(FrontEndWindow *, RECT *)
 {
     return false;
 }
 
-static bool NoManager(HostWindow *, int, POINT, POINT, POINT)
+static bool NoManager(FrontEndWindow *, int, POINT, POINT, POINT)
 {
     return false;
 }
 
-static void IgnorePresentation(HostWindow *, const RECT *) {}
+static void IgnorePresentation(FrontEndWindow *, const RECT *) {}
 
 static void IgnoreCursor(int) {}
 
@@ -48,14 +50,15 @@ static void WaitForSessionEnd(int64_t timeoutMs)
     if (!SessionEndSignalled()) {
         static std::vector<pollfd> watched;
         watched.assign({{SessionEndSignalFd(), POLLIN, 0}});
-        CoreDescriptors(&watched, &timeoutMs);
+        watched.resize(1 + CoreDescriptorCount());
+        watched.resize(1 + CoreDescriptors(watched.data() + 1, &timeoutMs));
         if (timeoutMs != 0 || watched.size() > 1)
             poll(watched.data(), watched.size(),
                  timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs));
         CoreDescriptorsReady(watched.data() + 1, watched.size() - 1);
     }
     if (SessionEndSignalled())
-        HostEndSession();
+        CoreEndSession();
 }
 
 static double UnscaledUi()
@@ -63,21 +66,21 @@ static double UnscaledUi()
     return 1;
 }
 
-static bool NoTray(HostTrayIcon *)
+static bool NoTray(FrontEndTrayIcon *)
 {
     return false;
 }
 
-static void IgnoreTrayIcon(HostTrayIcon *) {}
+static void IgnoreTrayIcon(FrontEndTrayIcon *) {}
 
-static uint32_t NoWindowId(HostWindow *)
+static uint32_t NoWindowId(FrontEndWindow *)
 {
     return 0;
 }
 
 static void SameCoordinates(POINT *) {}
 
-static const Host NO_DISPLAY = {
+static const FrontEnd NO_DISPLAY = {
     .now = SystemMonotonicMs,
     .systemTime = SystemUtcTime,
     .screenSize = NoScreen,
@@ -91,8 +94,8 @@ static const Host NO_DISPLAY = {
     .setTopmost = IgnoreWindow,
     .raiseWindow = IgnoreWindow,
     .present = IgnorePresentation,
-    .resizePicture = nullptr,
-    .writePicture = nullptr,
+    .resizePicture = CoreResizePicture,
+    .writePicture = CoreWritePicture,
     .setCursor = IgnoreCursor,
     .capturePointer = IgnoreWindow,
     .cursorPos = NoPointer,
@@ -105,14 +108,14 @@ static const Host NO_DISPLAY = {
     .desktopToScreen = SameCoordinates,
 };
 
-static const Host *host = &NO_DISPLAY;
+static const FrontEnd *host = &NO_DISPLAY;
 
-const Host *CurrentHost()
+const FrontEnd *CurrentFrontEnd()
 {
     return host;
 }
 
-void UseHost(const Host *selected)
+void UseFrontEnd(const FrontEnd *selected)
 {
     host = selected ? selected : &NO_DISPLAY;
 }

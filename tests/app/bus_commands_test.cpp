@@ -1,6 +1,7 @@
 // Commands from the session bus while the gadget's About box or menu is
 // open, and floods of them: however many come, and however fast, one box or
 // one menu is open at a time, and the picture keeps its pace.
+#include "platform/linux/user/modal_loop.h"
 #include "tests/app/gadget_on_bus.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The gadget at the end of a session on Linux: a signal, or the display going
 // away, keeps what the user changed as closing it does, and its loop ends.
 #include "platform/linux/host.h"
+#include "platform/linux/user/session_end.h"
 #include "tests/app/gadget_fixture.h"
 
 #include <csignal>

@@ -33,9 +33,9 @@ uint64_t ServeInRealTime(const std::function<bool()> &done, uint64_t frames)
         const uint64_t passed = (HeadlessNow() - from) / 10;
         if (done() || passed >= frames)
             return passed;
-        std::vector<pollfd> fds;
+        std::vector<pollfd> fds(CoreDescriptorCount());
         int64_t timeout = 10;
-        CoreDescriptors(&fds, &timeout);
+        fds.resize(CoreDescriptors(fds.data(), &timeout));
         for (sd_bus *bus : testbuses)
             fds.push_back(pollfd{sd_bus_get_fd(bus), (short)sd_bus_get_events(bus), 0});
         poll(fds.data(), fds.size(), timeout < 0 || timeout > 10 ? 10 : (int)timeout);

@@ -478,9 +478,9 @@ void ServeUntilAnswered(const Answer &answer)
         if (answer.answered)
             break;
         HeadlessPumpFor(0);
-        std::vector<pollfd> fds;
+        std::vector<pollfd> fds(CoreDescriptorCount());
         int64_t timeout = 10;
-        CoreDescriptors(&fds, &timeout);
+        fds.resize(CoreDescriptors(fds.data(), &timeout));
         fds.push_back(pollfd{sd_bus_get_fd(client), (short)sd_bus_get_events(client), 0});
         poll(fds.data(), fds.size(), timeout < 0 || timeout > 10 ? 10 : (int)timeout);
     }

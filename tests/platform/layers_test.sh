@@ -2,15 +2,21 @@
 # The layers of the Linux platform stay apart: each folder includes only from
 # the folders below it (api, kernel, dbus, gdi, text, user, ui, tray, in that
 # order) and host.h, and within a folder no file reaches back to itself through
-# the others (foo.h and foo.cpp counting as one); the front ends only their own files, the API and host.h; X11 only
-# in x11/ of all the gadget's source; app/ and render/ only the one API header,
-# and render/ nothing of app/. Every one of them may include base/base.h, which
-# includes only the API header. Arguments: test programs that must not link
-# X11.
+# the others (foo.h and foo.cpp counting as one); the front ends (host.cpp's
+# do-nothing one too) only their own files, the API, host.h and the few headers
+# of the core's rooms listed for them; host.h only the API; X11 only in x11/ of
+# all the gadget's source; app/ and render/ only the one API header, and render/
+# nothing of app/. Every one of them may include base/base.h, which includes
+# only the API header. Arguments: test programs that must not link X11.
 set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$ROOT" || exit 1
 LAYERS=(api kernel dbus gdi text user ui tray)
+# What of the core's rooms a front end may use beside host.h: what every front
+# end does alike (pacing pictures, the session-end signals, icons' pixels, the
+# UI scale), and the popups as shown, for one that reports them.
+FRONT_END_HEADERS=(user/presentation.h user/session_end.h ui/icon_pixels.h ui/ui_scale.h
+    ui/popup_view.h user/modal_loop.h)
 failures=0
 fail() {
     echo "$1"
@@ -30,6 +36,14 @@ includes() {
     sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
 }
 
+front_end_header() {
+    local header
+    for header in "${FRONT_END_HEADERS[@]}"; do
+        [ "$1" = "platform/linux/$header" ] && return 0
+    done
+    return 1
+}
+
 allowed_in_platform() {
     local folder=$1 target=$2
     case $target in
@@ -40,8 +54,9 @@ allowed_in_platform() {
     local to=${target#platform/linux/}
     to=${to%%/*}
     case $folder in
-    x11 | headless) [ "$to" = "$folder" ] || [ "$to" = api ] ;;
-    top) [ "$to" = api ] ;;
+    x11 | headless) [ "$to" = "$folder" ] || [ "$to" = api ] || front_end_header "$target" ;;
+    top) [ "$to" = api ] || front_end_header "$target" ;;
+    page) [ "$to" = api ] ;;
     *)
         local mine theirs
         mine=$(rank "$folder")
@@ -55,6 +70,8 @@ for file in $(git ls-files 'platform/linux/*.h' 'platform/linux/*.cpp'); do
     rest=${file#platform/linux/}
     folder=${rest%%/*}
     [ "$folder" = "$rest" ] && folder=top
+    # The page between core and front ends stands on the API alone.
+    [ "$rest" = host.h ] && folder=page
     while read -r target; do
         [ -z "$target" ] && continue
         allowed_in_platform "$folder" "$target" || fail "$file includes $target"
@@ -79,6 +96,15 @@ for folder in $(git ls-files 'platform/linux/*/*' | cut -d/ -f3 | sort -u); do
     loop=$(folder_edges "$folder" | tsort 2>&1 >/dev/null | sed -n 's/^tsort: \([^:]*\)$/\1/p' | awk '!seen[$0]++')
     [ -n "$loop" ] && fail "platform/linux/$folder has an include cycle: $(echo $loop)"
 done
+
+# Every core file includes host.h: it brings no library beyond what its own
+# declarations take (no containers, say).
+while read -r library; do
+    case $library in
+    cstddef | cstdint | poll.h) ;;
+    *) fail "platform/linux/host.h includes <$library>" ;;
+    esac
+done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' platform/linux/host.h)
 
 # The programs that measure a display (bench/, tools/) are no part of it.
 for file in $(git ls-files 'platform/*' 'app/*' 'render/*' 'base/*' | grep -E '\.(h|cpp)$' |

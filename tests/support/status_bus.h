@@ -140,9 +140,9 @@ inline void RunTestBuses()
 // for ms at most.
 inline void AwaitBuses(int ms)
 {
-    std::vector<pollfd> fds;
+    std::vector<pollfd> fds(CoreDescriptorCount());
     int64_t timeout = ms;
-    CoreDescriptors(&fds, &timeout);
+    fds.resize(CoreDescriptors(fds.data(), &timeout));
     for (sd_bus *bus : testbuses)
         fds.push_back(pollfd{sd_bus_get_fd(bus), (short)sd_bus_get_events(bus), 0});
     poll(fds.data(), fds.size(), timeout < 0 || timeout > ms ? ms : (int)timeout);

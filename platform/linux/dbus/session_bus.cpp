@@ -148,9 +148,15 @@ static void LowerTimeout(int64_t *timeoutMs, int64_t candidate)
         *timeoutMs = candidate;
 }
 
-void CoreDescriptors(std::vector<pollfd> *fds, int64_t *timeoutMs)
+size_t CoreDescriptorCount()
+{
+    return connections.size();
+}
+
+size_t CoreDescriptors(pollfd *fds, int64_t *timeoutMs)
 {
     const uint64_t now = SystemMonotonicMs();
+    size_t count = 0;
     for (BusConnection *c : connections) {
         if (c->running || c->closing)
             continue;
@@ -162,7 +168,7 @@ void CoreDescriptors(std::vector<pollfd> *fds, int64_t *timeoutMs)
             LowerTimeout(timeoutMs, 0);
             continue;
         }
-        fds->push_back(pollfd{fd, (short)events, 0});
+        fds[count++] = pollfd{fd, (short)events, 0};
         if (usec != UINT64_MAX)
             LowerTimeout(timeoutMs, MsUntil(usec, now));
         if (c->deadline)
@@ -170,6 +176,7 @@ void CoreDescriptors(std::vector<pollfd> *fds, int64_t *timeoutMs)
     }
     for (const BusRetry &r : retries)
         LowerTimeout(timeoutMs, r.due > now ? (int64_t)(r.due - now) : 0);
+    return count;
 }
 
 static bool Ready(const BusConnection *c, const pollfd *fds, size_t count, uint64_t now)

@@ -5,6 +5,7 @@
 #include "platform/linux/headless/headless.h"
 #include "platform/linux/headless/shell_ui.h"
 #include "platform/linux/host.h"
+#include "platform/linux/user/session_end.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,7 @@
 #include <poll.h>
 
 struct HeadlessRecord {
-    HostWindow *window;
+    FrontEndWindow *window;
     HeadlessWindowState state;
     HeadlessPicture picture;
 };
@@ -128,10 +129,10 @@ static void ScreenSize(int *width, int *height)
     *height = screenheight;
 }
 
-static int Monitors(HostMonitor *out, int capacity)
+static int Monitors(FrontEndMonitor *out, int capacity)
 {
     for (size_t i = 0; i < monitors.size() && (int)i < capacity; i++)
-        out[i] = HostMonitor{monitors[i].area, monitors[i].work, monitors[i].primary};
+        out[i] = FrontEndMonitor{monitors[i].area, monitors[i].work, monitors[i].primary};
     return (int)monitors.size();
 }
 
@@ -141,7 +142,7 @@ static HeadlessRecord *Find(HWND hwnd)
     return found == records.end() ? nullptr : &found->second;
 }
 
-static bool RecordCreation(HostWindow *window)
+static bool RecordCreation(FrontEndWindow *window)
 {
     HeadlessRecord record{};
     record.window = window;
@@ -152,14 +153,14 @@ static bool RecordCreation(HostWindow *window)
     return true;
 }
 
-static void RecordDestruction(HostWindow *window)
+static void RecordDestruction(FrontEndWindow *window)
 {
     records.erase(window->hwnd);
     if (pointergrab == window->hwnd)
         pointergrab = nullptr;
 }
 
-static void RecordPlacement(HostWindow *window)
+static void RecordPlacement(FrontEndWindow *window)
 {
     if (displaylost)
         return;
@@ -168,10 +169,10 @@ static void RecordPlacement(HostWindow *window)
     if (ignoreplacements)
         return;
     state.rect = window->rect;
-    HostPlacementAnswered(window->hwnd, true);
+    CorePlacementAnswered(window->hwnd, true);
 }
 
-static bool SettlePlacement(HostWindow *window, RECT *shown)
+static bool SettlePlacement(FrontEndWindow *window, RECT *shown)
 {
     if (displaylost)
         return false;
@@ -181,7 +182,7 @@ static bool SettlePlacement(HostWindow *window, RECT *shown)
     return true;
 }
 
-static bool MoveSizeByManager(HostWindow *window, int edge, POINT press, POINT minSize,
+static bool MoveSizeByManager(FrontEndWindow *window, int edge, POINT press, POINT minSize,
                               POINT maxSize)
 {
     if (displaylost || !managertakesdrags)
@@ -193,28 +194,28 @@ static bool MoveSizeByManager(HostWindow *window, int edge, POINT press, POINT m
     return true;
 }
 
-static void RecordVisibility(HostWindow *window)
+static void RecordVisibility(FrontEndWindow *window)
 {
     if (displaylost)
         return;
     Find(window->hwnd)->state.visible = window->visible;
 }
 
-static void RecordTopmost(HostWindow *window)
+static void RecordTopmost(FrontEndWindow *window)
 {
     if (displaylost)
         return;
     Find(window->hwnd)->state.topmost = window->topmost;
 }
 
-static void RecordRaise(HostWindow *window)
+static void RecordRaise(FrontEndWindow *window)
 {
     if (displaylost)
         return;
     Find(window->hwnd)->state.raises++;
 }
 
-static void RecordPresentation(HostWindow *window, const RECT *area)
+static void RecordPresentation(FrontEndWindow *window, const RECT *area)
 {
     if (displaylost)
         return;
@@ -235,7 +236,7 @@ static void SetCursorShape(int shape)
     cursorshape = shape;
 }
 
-static void CapturePointer(HostWindow *window)
+static void CapturePointer(FrontEndWindow *window)
 {
     pointergrab = window ? window->hwnd : nullptr;
 }
@@ -264,16 +265,16 @@ static void DeliverStep(const ScriptedStep &scripted)
     const HeadlessStep &step = scripted.step;
     if (step.message == 0) {
         record->state.rect = step.placed;
-        HostMovedOrResized(scripted.hwnd, &step.placed);
+        CoreMovedOrResized(scripted.hwnd, &step.placed);
         return;
     }
     if (step.message == WM_KEYDOWN || step.message == WM_KEYUP) {
-        HostKeyInput(scripted.hwnd, step.message == WM_KEYDOWN, false, step.virtualKey, 0, 0);
+        CoreKeyInput(scripted.hwnd, step.message == WM_KEYDOWN, false, step.virtualKey, 0, 0);
         return;
     }
     pointer = POINT{step.x, step.y};
     const RECT &rect = record->window->rect;
-    HostMouseInput(scripted.hwnd, step.message, step.x - rect.left, step.y - rect.top, step.keys,
+    CoreMouseInput(scripted.hwnd, step.message, step.x - rect.left, step.y - rect.top, step.keys,
                    0);
 }
 
@@ -302,9 +303,9 @@ static void WaitForStep(int64_t timeoutMs)
 static void ServeCore(int realTimeoutMs)
 {
     static std::vector<pollfd> fds;
-    fds.clear();
+    fds.resize(CoreDescriptorCount());
     int64_t due = realTimeoutMs;
-    CoreDescriptors(&fds, &due);
+    fds.resize(CoreDescriptors(fds.data(), &due));
     if (!fds.empty() || due > 0)
         poll(fds.data(), fds.size(), due < 0 || due > realTimeoutMs ? realTimeoutMs : (int)due);
     CoreDescriptorsReady(fds.data(), fds.size());
@@ -316,7 +317,7 @@ static void Wait(int64_t timeoutMs)
     // As the X11 front end's wait: a session-end signal or the lost display.
     if (SessionEndSignalled() || (displaylost && !lossdelivered)) {
         lossdelivered = displaylost;
-        HostEndSession();
+        CoreEndSession();
         return;
     }
     if (HeadlessModalWait(timeoutMs))
@@ -348,7 +349,7 @@ static void Wait(int64_t timeoutMs)
 }
 
 // A number of its own for each window, as a display gives.
-static uint32_t WindowId(HostWindow *window)
+static uint32_t WindowId(FrontEndWindow *window)
 {
     return (uint32_t)(uintptr_t)window->hwnd;
 }
@@ -358,7 +359,7 @@ static void DesktopToScreen(POINT *point)
     (void)point;  // the virtual desktop is the screen
 }
 
-static const Host HEADLESS = {
+static const FrontEnd HEADLESS = {
     .now = Now,
     .systemTime = SystemTime,
     .screenSize = ScreenSize,
@@ -372,8 +373,8 @@ static const Host HEADLESS = {
     .setTopmost = RecordTopmost,
     .raiseWindow = RecordRaise,
     .present = RecordPresentation,
-    .resizePicture = nullptr,
-    .writePicture = nullptr,
+    .resizePicture = CoreResizePicture,
+    .writePicture = CoreWritePicture,
     .setCursor = SetCursorShape,
     .capturePointer = CapturePointer,
     .cursorPos = CursorPos,
@@ -411,7 +412,7 @@ void HeadlessReset()
 void HeadlessStart(int screenWidth, int screenHeight)
 {
     ResetWindowManager();
-    UseHost(&HEADLESS);
+    UseFrontEnd(&HEADLESS);
     screenwidth = screenWidth;
     screenheight = screenHeight;
     const RECT screen{0, 0, screenWidth, screenHeight};
@@ -512,17 +513,17 @@ void HeadlessMouse(HWND hwnd, UINT message, int x, int y, WPARAM keys, int wheel
     if (!record)
         return;
     pointer = POINT{record->window->rect.left + x, record->window->rect.top + y};
-    HostMouseInput(hwnd, message, x, y, keys, wheelDelta);
+    CoreMouseInput(hwnd, message, x, y, keys, wheelDelta);
 }
 
 void HeadlessKey(HWND hwnd, bool down, UINT virtualKey, char character)
 {
-    HostKeyInput(hwnd, down, false, virtualKey, 0, character);
+    CoreKeyInput(hwnd, down, false, virtualKey, 0, character);
 }
 
 void HeadlessCloseRequest(HWND hwnd)
 {
-    HostCloseRequested(hwnd);
+    CoreCloseRequested(hwnd);
 }
 
 void HeadlessUserPlace(HWND hwnd, const RECT &rect)
@@ -531,7 +532,7 @@ void HeadlessUserPlace(HWND hwnd, const RECT &rect)
     if (!record)
         return;
     record->state.rect = rect;
-    HostMovedOrResized(hwnd, &rect);
+    CoreMovedOrResized(hwnd, &rect);
 }
 
 void HeadlessIgnorePlacements(bool ignore, bool takesDrags)
@@ -547,18 +548,18 @@ HeadlessManagerDrag HeadlessManagerDrags()
 
 void HeadlessFocus(HWND hwnd, bool focused)
 {
-    HostFocusChanged(hwnd, focused);
+    CoreFocusChanged(hwnd, focused);
 }
 
 void HeadlessBreakCapture()
 {
     pointergrab = nullptr;
-    HostCaptureBroken();
+    CoreCaptureBroken();
 }
 
 void HeadlessExpose(HWND hwnd, const RECT &area)
 {
-    HostExposed(hwnd, &area);
+    CoreExposed(hwnd, &area);
 }
 
 HeadlessWindowState HeadlessWindow(HWND hwnd)
@@ -619,7 +620,7 @@ void HeadlessSetMonitors(const std::vector<HeadlessMonitor> &list)
             screenheight = m.area.bottom - m.area.top;
         }
     }
-    HostDisplayChanged();
+    CoreDisplayChanged();
 }
 
 void HeadlessLoseDisplay()

@@ -5,6 +5,8 @@
 #include "platform/linux/headless/headless.h"
 #include "platform/linux/headless/shell_ui.h"
 #include "platform/linux/host.h"
+#include "platform/linux/ui/popup_view.h"
+#include "platform/linux/user/modal_loop.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +29,7 @@ static bool inhandler;
 static unsigned modalwaits, idlewaits;
 static HWND keyboardgrab;
 static bool trayavailable = true;
-static std::map<HostTrayIcon *, TrayRecord> trayicons;
+static std::map<FrontEndTrayIcon *, TrayRecord> trayicons;
 
 void HeadlessSetModalHandler(std::function<void()> handler)
 {
@@ -54,7 +56,7 @@ bool HeadlessModalWait(int64_t timeoutMs)
     return timeoutMs < 0 && ++idlewaits <= MAX_IDLE_WAITS;
 }
 
-void HeadlessGrabKeyboard(HostWindow *window)
+void HeadlessGrabKeyboard(FrontEndWindow *window)
 {
     keyboardgrab = window ? window->hwnd : nullptr;
 }
@@ -67,14 +69,14 @@ HWND HeadlessKeyboardGrab()
 HeadlessMenuState HeadlessMenu()
 {
     HeadlessMenuState state;
-    HostMenuView view;
+    MenuView view;
     if (!ViewOpenMenu(&view))
         return state;
     state.open = true;
     state.hwnd = view.window;
     GetWindowRect(view.window, &state.rect);
     state.highlighted = view.highlighted;
-    for (const HostMenuItemView &item : view.items)
+    for (const MenuItemView &item : view.items)
         state.items.push_back(HeadlessMenuItem{item.id, item.text, item.checked, item.grayed,
                                                item.rect});
     return state;
@@ -83,7 +85,7 @@ HeadlessMenuState HeadlessMenu()
 HeadlessMessageBoxState HeadlessMessageBox()
 {
     HeadlessMessageBoxState state;
-    HostMessageBoxView view;
+    MessageBoxView view;
     if (!ViewOpenMessageBox(&view) || !IsWindow(view.window))
         return state;
     state.open = true;
@@ -116,13 +118,13 @@ static int FreeSlot()
 }
 
 // As on a display: with no tray, the icon waits for one.
-bool HeadlessAddTrayIcon(HostTrayIcon *icon)
+bool HeadlessAddTrayIcon(FrontEndTrayIcon *icon)
 {
     trayicons[icon] = trayavailable ? TrayRecord{true, FreeSlot()} : TrayRecord{false, 0};
     return true;
 }
 
-void HeadlessRemoveTrayIcon(HostTrayIcon *icon)
+void HeadlessRemoveTrayIcon(FrontEndTrayIcon *icon)
 {
     trayicons.erase(icon);
 }
@@ -140,7 +142,7 @@ void HeadlessSetTrayAvailable(bool available)
         entry.second = TrayRecord{true, FreeSlot()};
 }
 
-static std::map<HostTrayIcon *, TrayRecord>::iterator FindTrayIcon(HWND owner, UINT id)
+static std::map<FrontEndTrayIcon *, TrayRecord>::iterator FindTrayIcon(HWND owner, UINT id)
 {
     auto it = trayicons.begin();
     while (it != trayicons.end() && !(it->first->owner == owner && it->first->id == id))
@@ -170,7 +172,7 @@ void HeadlessTrayMouse(HWND owner, UINT id, UINT message)
     const RECT r = SlotRect(it->second.slot);
     const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     SetHeadlessPointer(centre);
-    HostTrayMouse(owner, id, message, centre);
+    CoreTrayMouse(owner, id, message, centre);
 }
 
 void ResetHeadlessShell()

@@ -5,9 +5,9 @@
 
 #include "platform/linux/host.h"
 
-void HeadlessGrabKeyboard(HostWindow *window);
-bool HeadlessAddTrayIcon(HostTrayIcon *icon);
-void HeadlessRemoveTrayIcon(HostTrayIcon *icon);
+void HeadlessGrabKeyboard(FrontEndWindow *window);
+bool HeadlessAddTrayIcon(FrontEndTrayIcon *icon);
+void HeadlessRemoveTrayIcon(FrontEndTrayIcon *icon);
 
 // Called as the front end is asked to wait. While a menu or a message box
 // runs its loop, the test's handler (if it set one) is asked for input

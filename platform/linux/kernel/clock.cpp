@@ -24,13 +24,13 @@ void SystemUtcTime(FILETIME *out)
 
 DWORD GetTickCount(void)
 {
-    return (DWORD)CurrentHost()->now();
+    return (DWORD)CurrentFrontEnd()->now();
 }
 
 void GetSystemTimeAsFileTime(LPFILETIME time)
 {
     if (time)
-        CurrentHost()->systemTime(time);
+        CurrentFrontEnd()->systemTime(time);
 }
 
 void GetLocalTime(LPSYSTEMTIME time)

@@ -22,9 +22,9 @@ void ShowTrayIconOnFrontEnd(HWND owner, UINT id, bool shown)
     if (!icon || icon->onFrontEnd == shown)
         return;
     if (shown)
-        icon->onFrontEnd = CurrentHost()->addTrayIcon(&icon->host);
+        icon->onFrontEnd = CurrentFrontEnd()->addTrayIcon(&icon->host);
     else
-        CurrentHost()->removeTrayIcon(&icon->host);
+        CurrentFrontEnd()->removeTrayIcon(&icon->host);
     icon->onFrontEnd = icon->onFrontEnd && shown;
 }
 

@@ -12,7 +12,7 @@
 struct StatusItem;
 
 struct TrayIcon {
-    HostTrayIcon host;
+    FrontEndTrayIcon host;
     std::string tip;
     bool notifies;
     UINT callback;

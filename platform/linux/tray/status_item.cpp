@@ -13,6 +13,7 @@
 #include "platform/linux/tray/dbus_menu.h"
 #include "platform/linux/tray/icon_list.h"
 #include "platform/linux/tray/status_item.h"
+#include "platform/linux/ui/icon_pixels.h"
 #include "platform/linux/user/window_object.h"
 
 #include <systemd/sd-bus.h>
@@ -47,7 +48,7 @@ static const int REREGISTRATIONS = 3;
 static const int PIXMAP_SIZES[] = {16, 22, 24, 32, 48, 64};
 
 struct StatusItem {
-    const HostTrayIcon *icon;
+    const FrontEndTrayIcon *icon;
     BusConnection *connection;  // null once closed
     DbusMenu *menu;
     sd_bus_slot *registering;   // the last registration asked, unanswered: only its answer counts
@@ -204,7 +205,7 @@ static POINT DesktopPoint(sd_bus_message *m)
     int32_t x = 0, y = 0;
     sd_bus_message_read(m, "ii", &x, &y);
     POINT point{x, y};
-    CurrentHost()->desktopToScreen(&point);
+    CurrentFrontEnd()->desktopToScreen(&point);
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (GetMonitorInfoA(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
@@ -308,7 +309,7 @@ static std::string Tip(const StatusItem *item)
 static uint32_t OwnerWindowId(const StatusItem *item)
 {
     Window *window = LookupWindow(item->icon->owner);
-    return window ? CurrentHost()->windowId(&window->host) : 0;
+    return window ? CurrentFrontEnd()->windowId(&window->host) : 0;
 }
 
 static int GetItemProperty(sd_bus *, const char *, const char *, const char *property,
@@ -403,7 +404,7 @@ static BusClient ClientOf(StatusItem *item)
     return BusClient{item, BusLost, AnswerLate, BusClosed};
 }
 
-StatusItem *StartStatusItem(const HostTrayIcon *icon)
+StatusItem *StartStatusItem(const FrontEndTrayIcon *icon)
 {
     StatusItem *item = new StatusItem{icon, nullptr, nullptr, nullptr, {}, false, false, 0, 0, {}};
     item->connection = OpenSessionBus(ClientOf(item));

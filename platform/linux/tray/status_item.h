@@ -12,6 +12,6 @@ struct StatusItem;
 // Starts the item of an icon; until the bus has said whether a watcher is
 // there, neither shows the icon. Null when there is no session bus as it
 // starts: the icon is the front end's alone.
-StatusItem *StartStatusItem(const HostTrayIcon *icon);
+StatusItem *StartStatusItem(const FrontEndTrayIcon *icon);
 // Ends it: the watcher drops the item as its bus name goes.
 void StopStatusItem(StatusItem *item);

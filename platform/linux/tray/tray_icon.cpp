@@ -44,7 +44,7 @@ static BOOL Add(const NOTIFYICONDATAA &record, size_t tipSize)
     added->item = StartStatusItem(&added->host);
     if (added->item)
         return TRUE;  // shown where the session bus says, once it has
-    if (!CurrentHost()->addTrayIcon(&added->host)) {
+    if (!CurrentFrontEnd()->addTrayIcon(&added->host)) {
         trayicons.pop_back();
         return FALSE;
     }
@@ -58,7 +58,7 @@ static void Remove(TrayIcon *icon)
         StopStatusItem(icon->item);
     icon->item = nullptr;
     if (icon->onFrontEnd)
-        CurrentHost()->removeTrayIcon(&icon->host);
+        CurrentFrontEnd()->removeTrayIcon(&icon->host);
     icon->onFrontEnd = false;
 }
 
@@ -124,7 +124,7 @@ static UINT Notification(TrayIcon *icon, UINT message, POINT screen)
     return message;
 }
 
-void HostTrayMouse(HWND owner, UINT id, UINT message, POINT screen)
+void CoreTrayMouse(HWND owner, UINT id, UINT message, POINT screen)
 {
     TrayIcon *icon = FindTrayIcon(owner, id);
     if (!icon)

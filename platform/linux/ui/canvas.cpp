@@ -1,6 +1,8 @@
 // The layer's own drawing: rectangles and sampled shapes written into the
 // DIB section's pixels, text through DrawTextW.
 #include "platform/linux/ui/canvas.h"
+#include "platform/linux/ui/icon_pixels.h"
+#include "platform/linux/ui/ui_scale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 // text. The mnemonic letters are always underlined.
 #include "platform/linux/ui/canvas.h"
 #include "platform/linux/ui/menu_window.h"
+#include "platform/linux/ui/ui_scale.h"
 
 #include <algorithm>
 #include <cstdint>

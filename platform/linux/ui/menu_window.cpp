@@ -4,6 +4,8 @@
 // closed, so the owner handles it after TrackPopupMenu returned.
 #include "platform/linux/ui/canvas.h"
 #include "platform/linux/ui/menu_window.h"
+#include "platform/linux/ui/popup_view.h"
+#include "platform/linux/ui/ui_scale.h"
 #include "platform/linux/user/modal_loop.h"
 #include "platform/linux/user/window_object.h"
 
@@ -252,7 +254,7 @@ static bool StillOpen(void *context)
 static void Show(MenuSession *s)
 {
     Window *window = LookupWindow(s->window);
-    window->host.role = HOST_ROLE_MENU;
+    window->host.role = WINDOW_ROLE_MENU;
     window->host.owner = s->owner;
     SetWindowPos(s->window, HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -262,7 +264,7 @@ static void Show(MenuSession *s)
     // The grabs come after the map: a display grants them only to a window it shows.
     SetCapture(s->window);
     if ((window = LookupWindow(s->window)))
-        CurrentHost()->grabKeyboard(&window->host);
+        CurrentFrontEnd()->grabKeyboard(&window->host);
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
@@ -302,7 +304,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     // and the menu stays as it is.
     RunModalLoop(ModalLoop{&s, TakeInput, StillOpen, nullptr});
     session = nullptr;
-    CurrentHost()->grabKeyboard(nullptr);
+    CurrentFrontEnd()->grabKeyboard(nullptr);
     if (GetCapture() == s.window)
         ReleaseCapture();
     DestroyWindow(s.window);
@@ -314,7 +316,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
     return TRUE;
 }
 
-bool ViewOpenMenu(HostMenuView *view)
+bool ViewOpenMenu(MenuView *view)
 {
     if (!session)
         return false;
@@ -323,7 +325,7 @@ bool ViewOpenMenu(HostMenuView *view)
     for (size_t i = 0; i < session->shown.size(); i++) {
         const MenuItem &item = session->shown[i];
         const RECT row = i < session->layout.items.size() ? session->layout.items[i] : RECT{};
-        view->items.push_back(HostMenuItemView{item.id, item.text, (item.state & MF_CHECKED) != 0,
+        view->items.push_back(MenuItemView{item.id, item.text, (item.state & MF_CHECKED) != 0,
                                                !IsItemEnabled(item), row});
     }
     view->highlighted = session->highlighted;

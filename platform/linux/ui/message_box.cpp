@@ -3,6 +3,8 @@
 // and every window keeps its timers, paints and posted messages.
 #include "platform/linux/ui/canvas.h"
 #include "platform/linux/ui/message_box.h"
+#include "platform/linux/ui/popup_view.h"
+#include "platform/linux/ui/ui_scale.h"
 #include "platform/linux/user/modal_loop.h"
 #include "platform/linux/user/window_object.h"
 
@@ -202,7 +204,7 @@ static bool Open(MessageBoxSession *s)
     Window *window = LookupWindow(s->window);
     if (!window)
         return false;
-    window->host.role = HOST_ROLE_DIALOG;
+    window->host.role = WINDOW_ROLE_DIALOG;
     window->host.owner = s->owner;
     ShowWindow(s->window, SW_SHOW);
     UpdateWindow(s->window);
@@ -241,7 +243,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     return s.window ? IDOK : 0;
 }
 
-bool ViewOpenMessageBox(HostMessageBoxView *view)
+bool ViewOpenMessageBox(MessageBoxView *view)
 {
     if (sessions.empty())
         return false;

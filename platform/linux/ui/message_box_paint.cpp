@@ -2,6 +2,7 @@
 // the OK button on a grey strip along the bottom, right-aligned.
 #include "platform/linux/ui/canvas.h"
 #include "platform/linux/ui/message_box.h"
+#include "platform/linux/ui/ui_scale.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 // Supersampled shapes: SAMPLES x SAMPLES points a pixel, averaged with
 // premultiplied alpha so that edges blend with what lies below.
+#include "platform/linux/ui/icon_pixels.h"
 #include "platform/linux/ui/sampled_shape.h"
 
 #include <algorithm>

@@ -3,8 +3,6 @@
 // stock icon, the check mark and the information mark).
 #pragma once
 
-#include "platform/linux/host.h"  // CompositeOver, which the front ends share
-
 #include <cstdint>
 
 // The colour at a point of the unit square (u right, v down, both 0 to 1):

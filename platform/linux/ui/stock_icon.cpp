@@ -2,6 +2,7 @@
 // what the gadget does: a dark rounded tile with a seven-segment digit above
 // a bar filled to the part of the day that is left.
 #include "platform/linux/host.h"
+#include "platform/linux/ui/icon_pixels.h"
 #include "platform/linux/ui/sampled_shape.h"
 
 #include <algorithm>

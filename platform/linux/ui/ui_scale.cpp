@@ -2,6 +2,7 @@
 // reports, held to sizes a menu can be drawn at, and lengths rounded to whole
 // pixels at it.
 #include "platform/linux/host.h"
+#include "platform/linux/ui/ui_scale.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ static const double LARGEST_SCALE = 8;
 
 double DesktopUiScale()
 {
-    const double scale = CurrentHost()->uiScale();
+    const double scale = CurrentFrontEnd()->uiScale();
     if (!std::isfinite(scale) || scale <= 0)
         return 1;
     return std::fmin(std::fmax(scale, SMALLEST_SCALE), LARGEST_SCALE);

@@ -1,5 +1,6 @@
 // Activation and keyboard focus: the active window also has the focus, as
 // for top-level windows without children.
+#include "platform/linux/user/modal_loop.h"
 #include "platform/linux/user/window_object.h"
 
 static HWND active;
@@ -37,7 +38,7 @@ void DeactivateWindow(HWND hwnd)
         PostMessageA(nullptr, WM_NULL, 0, 0);
 }
 
-void HostFocusChanged(HWND hwnd, bool focused)
+void CoreFocusChanged(HWND hwnd, bool focused)
 {
     if (focused)
         ActivateWindow(hwnd);

@@ -45,7 +45,7 @@ HCURSOR SetCursor(HCURSOR cursor)
         return nullptr;
     HCURSOR previous = current;
     if (cursor != current)
-        CurrentHost()->setCursor(ShapeOf(cursor));
+        CurrentFrontEnd()->setCursor(ShapeOf(cursor));
     current = cursor;
     return previous;
 }
@@ -66,7 +66,7 @@ HWND SetCapture(HWND hwnd)
     if (previous == hwnd)
         return previous;
     capture = hwnd;
-    CurrentHost()->capturePointer(&window->host);
+    CurrentFrontEnd()->capturePointer(&window->host);
     if (previous)
         SendMessageA(previous, WM_CAPTURECHANGED, 0, (LPARAM)hwnd);
     return previous;
@@ -78,13 +78,13 @@ BOOL ReleaseCapture(void)
     if (!previous)
         return TRUE;
     capture = nullptr;
-    CurrentHost()->capturePointer(nullptr);
+    CurrentFrontEnd()->capturePointer(nullptr);
     SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
 // The window loses the capture as if it had let it go.
-void HostCaptureBroken()
+void CoreCaptureBroken()
 {
     ReleaseCapture();
 }
@@ -94,7 +94,7 @@ void ReleaseCaptureOf(HWND hwnd)
     if (capture != hwnd)
         return;
     capture = nullptr;
-    CurrentHost()->capturePointer(nullptr);
+    CurrentFrontEnd()->capturePointer(nullptr);
 }
 
 void SetReportedCursorPos(POINT screen)
@@ -115,7 +115,7 @@ BOOL GetCursorPos(LPPOINT point)
     if (reported)
         *point = reportedat;
     else
-        CurrentHost()->cursorPos(point);
+        CurrentFrontEnd()->cursorPos(point);
     return TRUE;
 }
 

@@ -100,7 +100,7 @@ static void Enqueue(const InputEvent &event)
         input.push_back(event);
 }
 
-void HostMouseInput(HWND hwnd, UINT message, int x, int y, WPARAM keys, int wheelDelta)
+void CoreMouseInput(HWND hwnd, UINT message, int x, int y, WPARAM keys, int wheelDelta)
 {
     Window *window = LookupWindow(hwnd);
     if (!window)
@@ -119,7 +119,7 @@ void HostMouseInput(HWND hwnd, UINT message, int x, int y, WPARAM keys, int whee
     Enqueue(event);
 }
 
-void HostKeyInput(HWND hwnd, bool down, bool alt, UINT virtualKey, UINT scanCode, char character)
+void CoreKeyInput(HWND hwnd, bool down, bool alt, UINT virtualKey, UINT scanCode, char character)
 {
     if (!LookupWindow(hwnd))
         return;

@@ -72,7 +72,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC hdcDst, POINT *pptDst, SIZE *psize, HDC 
     if (!source)
         return FALSE;
 
-    HostWindow &picture = window->host;
+    FrontEndWindow &picture = window->host;
     const int rows = height < picture.height ? height : picture.height;
     const int columns = width < picture.width ? width : picture.width;
     const RECT area{0, 0, columns, rows};

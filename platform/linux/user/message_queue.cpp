@@ -109,7 +109,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove)
     if (!msg || !ValidFilter(hwnd))
         return FALSE;
     EndProfileWriteUnit();
-    CurrentHost()->wait(0);
+    CurrentFrontEnd()->wait(0);
     CheckPlacements();
     return Retrieve(hwnd, first, last, (remove & PM_REMOVE) != 0, msg);
 }
@@ -125,7 +125,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last)
     bool justWaited = false;
     for (;;) {
         if (!justWaited)
-            CurrentHost()->wait(0);
+            CurrentFrontEnd()->wait(0);
         justWaited = false;
         CheckPlacements();
         if (Retrieve(hwnd, first, last, true, msg))
@@ -142,7 +142,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last)
             uint64_t now = NowMs();
             timeout = due > now ? (int64_t)(due - now) : 0;
         }
-        CurrentHost()->wait(timeout);
+        CurrentFrontEnd()->wait(timeout);
         justWaited = true;
     }
 }
@@ -207,7 +207,7 @@ bool QuitPending()
     return quitpending;
 }
 
-void HostCloseRequested(HWND hwnd)
+void CoreCloseRequested(HWND hwnd)
 {
     PostMessageA(hwnd, WM_CLOSE, 0, 0);
 }

@@ -23,6 +23,8 @@ struct ModalLoop {
 bool RunModalLoop(const ModalLoop &loop);
 // Hands a command from outside the program to the innermost open loop.
 void GiveOutsideCommandToModalLoop();
+// How many run now, one inside another.
+int ModalLoopDepth();
 
 // The message is keyboard input (a key or the character it typed).
 bool IsKeyboardMessage(UINT message);

@@ -10,14 +10,14 @@ static const int MAX_MONITORS = 16;
 static const uintptr_t FIRST_MONITOR = 0x4D00;
 
 struct MonitorList {
-    HostMonitor monitors[MAX_MONITORS];
+    FrontEndMonitor monitors[MAX_MONITORS];
     int count;
 };
 
 static MonitorList CurrentMonitors()
 {
     MonitorList list{};
-    const int count = CurrentHost()->monitors(list.monitors, MAX_MONITORS);
+    const int count = CurrentFrontEnd()->monitors(list.monitors, MAX_MONITORS);
     list.count = count < 0 ? 0 : count > MAX_MONITORS ? MAX_MONITORS : count;
     return list;
 }
@@ -107,17 +107,17 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info)
     if (!info || info->cbSize < sizeof(MONITORINFO) || (uintptr_t)monitor < FIRST_MONITOR ||
         index >= (uintptr_t)list.count)
         return FALSE;
-    const HostMonitor &m = list.monitors[index];
+    const FrontEndMonitor &m = list.monitors[index];
     info->rcMonitor = m.area;
     info->rcWork = m.work;
     info->dwFlags = m.primary ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }
 
-void HostDisplayChanged()
+void CoreDisplayChanged()
 {
     int width = 0, height = 0;
-    CurrentHost()->screenSize(&width, &height);
+    CurrentFrontEnd()->screenSize(&width, &height);
     // Every top-level window hears of it; one may go away meanwhile.
     std::vector<HWND> told;
     for (size_t i = 0; HWND hwnd = WindowAt(i); i++)

@@ -65,7 +65,7 @@ static Drag *current;
 static MINMAXINFO AskLimits(HWND hwnd)
 {
     int width = 0, height = 0;
-    CurrentHost()->screenSize(&width, &height);
+    CurrentFrontEnd()->screenSize(&width, &height);
     MINMAXINFO info{};
     info.ptMaxSize = POINT{width, height};
     info.ptMaxPosition = POINT{0, 0};
@@ -145,7 +145,7 @@ static void HandOver(Drag *drag)
     drag->handOverTried = true;
     Window *window = LookupWindow(drag->hwnd);
     drag->byManager =
-        window && CurrentHost()->moveSizeByManager(&window->host, drag->edge, drag->start,
+        window && CurrentFrontEnd()->moveSizeByManager(&window->host, drag->edge, drag->start,
                                                    drag->minTrack, drag->maxTrack);
 }
 

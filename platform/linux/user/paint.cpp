@@ -140,7 +140,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT *ps)
     return TRUE;
 }
 
-void HostExposed(HWND hwnd, const RECT *area)
+void CoreExposed(HWND hwnd, const RECT *area)
 {
     Window *window = LookupWindow(hwnd);
     if (!window)

@@ -52,9 +52,9 @@ static void InvalidateUncovered(Window *window, const RECT &before, bool shown)
     }
 }
 
-BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost)
+BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromFrontEnd)
 {
-    const Host *host = CurrentHost();
+    const FrontEnd *host = CurrentFrontEnd();
     Window *window = LookupWindow(hwnd);
     if (!window)
         return FALSE;
@@ -94,7 +94,7 @@ BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost)
     const bool show = (flags & SWP_SHOWWINDOW) && !window->host.visible;
     const bool hide = (flags & SWP_HIDEWINDOW) && window->host.visible;
     const bool activate =
-        !(flags & SWP_NOACTIVATE) && !hide && !fromHost && ActiveWindow() != hwnd;
+        !(flags & SWP_NOACTIVATE) && !hide && !fromFrontEnd && ActiveWindow() != hwnd;
     if (!moved && !sized && !bandChanged && !show && !hide && !activate) {
         if (raise && window->host.visible)
             host->raiseWindow(&window->host);
@@ -105,7 +105,7 @@ BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost)
         window->host.rect = after;
         if (sized)
             ResizeSurface(window);
-        if (!fromHost || !EqualRect(&after, &reported)) {
+        if (!fromFrontEnd || !EqualRect(&after, &reported)) {
             NotePlacementRequested(window, before);
             host->placeWindow(&window->host);
         }
@@ -202,7 +202,7 @@ BOOL ApplyShownRect(HWND hwnd, const RECT &r)
     return ApplyWindowPos(hwnd, pos, true);
 }
 
-void HostMovedOrResized(HWND hwnd, const RECT *screenRect)
+void CoreMovedOrResized(HWND hwnd, const RECT *screenRect)
 {
     Window *window = LookupWindow(hwnd);
     if (!window || !screenRect)

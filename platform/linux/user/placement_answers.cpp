@@ -42,7 +42,7 @@ void NotePlacementRequested(Window *window, const RECT &before)
     wait.asked = window->host.rect;
 }
 
-void HostPlacementAnswered(HWND hwnd, bool settled)
+void CorePlacementAnswered(HWND hwnd, bool settled)
 {
     Window *window = LookupWindow(hwnd);
     if (!window)
@@ -76,7 +76,7 @@ void CheckPlacements()
             continue;
         wait.pending = false;
         RECT shown;
-        if (!CurrentHost()->settlePlacement(&window->host, &shown))
+        if (!CurrentFrontEnd()->settlePlacement(&window->host, &shown))
             continue;
         const bool askedMove =
             wait.asked.left != wait.before.left || wait.asked.top != wait.before.top;
@@ -111,7 +111,7 @@ bool ManagerIgnoresMoves()
     return ignoresmoves;
 }
 
-void HostWindowManagerChanged()
+void CoreWindowManagerChanged()
 {
     ignoresmoves = false;
     refusedwindow = nullptr;

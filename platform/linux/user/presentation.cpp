@@ -1,32 +1,32 @@
 // What front ends share in showing pictures: pacing them to the display's
 // refresh.
-#include "platform/linux/host.h"
+#include "platform/linux/user/presentation.h"
 
-void PacePicture(HostPacing *pacing, uint64_t now)
+void PacePicture(PicturePacing *pacing, uint64_t now)
 {
     if (!pacing->pending)
         pacing->pendingSince = now;
     pacing->pending = true;
 }
 
-bool PictureDue(const HostPacing *pacing, uint64_t now, uint64_t period)
+bool PictureDue(const PicturePacing *pacing, uint64_t now, uint64_t period)
 {
     return pacing->pending && (!pacing->shown || now - pacing->lastShown >= period);
 }
 
-bool PictureOverdue(const HostPacing *pacing, uint64_t now, uint64_t period)
+bool PictureOverdue(const PicturePacing *pacing, uint64_t now, uint64_t period)
 {
     return PictureDue(pacing, now, period) && now + 1000 >= pacing->pendingSince + period;
 }
 
-void PictureShown(HostPacing *pacing, uint64_t now)
+void PictureShown(PicturePacing *pacing, uint64_t now)
 {
     pacing->pending = false;
     pacing->shown = true;
     pacing->lastShown = now;
 }
 
-int64_t PacedWaitMs(const HostPacing *pacing, uint64_t now, uint64_t period, int64_t timeoutMs)
+int64_t PacedWaitMs(const PicturePacing *pacing, uint64_t now, uint64_t period, int64_t timeoutMs)
 {
     if (!pacing->pending)
         return timeoutMs;

@@ -3,6 +3,7 @@
 #include "platform/linux/user/window_object.h"
 
 #include <strings.h>
+#include <vector>
 
 static const UINT FIRST_REGISTERED_MESSAGE = 0xC000;
 static const UINT LAST_REGISTERED_MESSAGE = 0xFFFF;

@@ -3,6 +3,7 @@
 // handlers only set a flag and write a byte to a pipe that the front end's
 // wait watches; the messages are sent from the wait, never from a handler.
 #include "platform/linux/host.h"
+#include "platform/linux/user/session_end.h"
 #include "platform/linux/user/window_object.h"
 
 #include <cerrno>
@@ -83,7 +84,7 @@ bool SessionEndSignalled()
     return signalled != 0;
 }
 
-void HostEndSession()
+void CoreEndSession()
 {
     // A window procedure that runs a message loop while the session ends
     // must not start it again.

@@ -15,7 +15,7 @@ static std::map<uintptr_t, std::unique_ptr<Window>> &windows =
 
 uint64_t NowMs()
 {
-    return CurrentHost()->now();
+    return CurrentFrontEnd()->now();
 }
 
 Window *LookupWindow(HWND hwnd)
@@ -44,7 +44,7 @@ LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 static void ClampToTrackingSize(HWND hwnd, int *width, int *height)
 {
     int screenWidth = 0, screenHeight = 0;
-    CurrentHost()->screenSize(&screenWidth, &screenHeight);
+    CurrentFrontEnd()->screenSize(&screenWidth, &screenHeight);
     MINMAXINFO info{};
     info.ptMaxSize = {screenWidth, screenHeight};
     info.ptMaxTrackSize = {screenWidth, screenHeight};
@@ -66,7 +66,7 @@ static void ForgetWindow(HWND hwnd, Window *window)
     KillWindowTimers(hwnd);
     DropQueuedMessages(hwnd);
     ReleaseWindowDcs(hwnd);
-    CurrentHost()->destroyWindow(&window->host);
+    CurrentFrontEnd()->destroyWindow(&window->host);
     FreeSurface(window);
     windows.erase((uintptr_t)hwnd);
 }
@@ -113,7 +113,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->host.rect = {x, y, SaturatedSum(x, width), SaturatedSum(y, height)};
     windows[(uintptr_t)hwnd] = std::move(owned);
     ResizeSurface(window);
-    if (!CurrentHost()->createWindow(&window->host)) {
+    if (!CurrentFrontEnd()->createWindow(&window->host)) {
         FreeSurface(window);
         windows.erase((uintptr_t)hwnd);
         return nullptr;
@@ -125,7 +125,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         if ((window = LookupWindow(hwnd))) {
             window->host.rect = {x, y, SaturatedSum(x, width), SaturatedSum(y, height)};
             ResizeSurface(window);
-            CurrentHost()->placeWindow(&window->host);
+            CurrentFrontEnd()->placeWindow(&window->host);
         }
     }
     CREATESTRUCTA create{};
@@ -253,7 +253,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
 int GetSystemMetrics(int index)
 {
     int width = 0, height = 0;
-    CurrentHost()->screenSize(&width, &height);
+    CurrentFrontEnd()->screenSize(&width, &height);
     switch (index) {
     case SM_CXSCREEN: return width;
     case SM_CYSCREEN: return height;

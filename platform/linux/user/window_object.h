@@ -48,7 +48,7 @@ struct PlacementWait {
 };
 
 struct Window {
-    HostWindow host;  // hwnd, placement, visibility and the picture
+    FrontEndWindow host;  // hwnd, placement, visibility and the picture
     const WindowClass *windowClass;
     WNDPROC proc;
     DWORD style;
@@ -73,9 +73,9 @@ const WindowClass *FindWindowClass(LPCSTR nameOrAtom);
 bool EnsureLayerWindowClass(LPCSTR name, WNDPROC proc);
 void ResetWindowClasses();
 
-// Placement: applies a WINDOWPOS the way SetWindowPos does; fromHost says the
+// Placement: applies a WINDOWPOS the way SetWindowPos does; fromFrontEnd says the
 // front end already shows it (the window manager moved or sized the window).
-BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromHost);
+BOOL ApplyWindowPos(HWND hwnd, WINDOWPOS pos, bool fromFrontEnd);
 BOOL ShowWindowCommand(HWND hwnd, bool show, bool activate);
 // The window where the display shows it (screen coordinates), with the
 // messages of a move or size the window manager made.

@@ -89,13 +89,13 @@ static void OnButton(X11Window *xw, const XButtonEvent &e, bool press)
     case Button4:
     case Button5:
         if (press)
-            HostMouseInput(xw->host->hwnd, WM_MOUSEWHEEL, p.x, p.y, keys,
+            CoreMouseInput(xw->host->hwnd, WM_MOUSEWHEEL, p.x, p.y, keys,
                            e.button == Button4 ? 120 : -120);
         return;
     default: return;
     }
     keys = press ? keys | bit : keys & ~bit;
-    HostMouseInput(xw->host->hwnd, message, p.x, p.y, keys, 0);
+    CoreMouseInput(xw->host->hwnd, message, p.x, p.y, keys, 0);
 }
 
 static void OnKey(X11Window *xw, XKeyEvent &e, bool press)
@@ -110,7 +110,7 @@ static void OnKey(X11Window *xw, XKeyEvent &e, bool press)
     if (!vk)
         return;
     char character = length == 1 && (unsigned char)text[0] < 0x80 ? text[0] : 0;
-    HostKeyInput(xw->host->hwnd, press, (e.state & Mod1Mask) != 0, vk, (e.keycode - 8) & 0xFF,
+    CoreKeyInput(xw->host->hwnd, press, (e.state & Mod1Mask) != 0, vk, (e.keycode - 8) & 0xFF,
                  character);
 }
 
@@ -124,7 +124,7 @@ static void OnExpose(X11Window *xw, const XExposeEvent &e)
         RECT uncovered = run;
         SetRectEmpty(&run);
         ResendX11Area(xw, &uncovered);
-        HostExposed(xw->host->hwnd, &uncovered);
+        CoreExposed(xw->host->hwnd, &uncovered);
     }
 }
 
@@ -151,7 +151,7 @@ static void OnFocus(X11Window *xw, const XFocusChangeEvent &e, bool in)
     // losing the keyboard.
     if ((e.mode != NotifyNormal && e.mode != NotifyWhileGrabbed) || e.detail == NotifyPointer)
         return;
-    HostFocusChanged(xw->host->hwnd, in);
+    CoreFocusChanged(xw->host->hwnd, in);
 }
 
 void HandleX11Event(XEvent &event)
@@ -169,7 +169,7 @@ void HandleX11Event(XEvent &event)
             event.xproperty.atom == x11.atoms[ATOM_NET_CURRENT_DESKTOP])
             RefreshX11WorkArea();
         if (event.xproperty.atom == x11.atoms[ATOM_NET_SUPPORTING_WM_CHECK])
-            HostWindowManagerChanged();
+            CoreWindowManagerChanged();
         return;
     }
     if (event.type == MappingNotify) {
@@ -189,7 +189,7 @@ void HandleX11Event(XEvent &event)
     case MotionNotify: {
         NoteX11Pointer(event.xmotion.x_root, event.xmotion.y_root, false);
         const POINT p = ClientPoint(xw, event.xmotion.x_root, event.xmotion.y_root);
-        HostMouseInput(xw->host->hwnd, WM_MOUSEMOVE, p.x, p.y, KeysOf(event.xmotion.state), 0);
+        CoreMouseInput(xw->host->hwnd, WM_MOUSEMOVE, p.x, p.y, KeysOf(event.xmotion.state), 0);
         break;
     }
     case KeyPress: OnKey(xw, event.xkey, true); break;
@@ -200,7 +200,7 @@ void HandleX11Event(XEvent &event)
     case ClientMessage:
         if (event.xclient.message_type == x11.atoms[ATOM_WM_PROTOCOLS] &&
             (Atom)event.xclient.data.l[0] == x11.atoms[ATOM_WM_DELETE_WINDOW])
-            HostCloseRequested(xw->host->hwnd);
+            CoreCloseRequested(xw->host->hwnd);
         break;
     default: break;
     }

@@ -1,5 +1,6 @@
 // The X11 front end: the table the core calls through, the wait that
 // delivers X events, signals and the loss of the display, and opening it.
+#include "platform/linux/user/session_end.h"
 #include "platform/linux/x11/desktop_point.h"
 #include "platform/linux/x11/x11.h"
 
@@ -31,7 +32,7 @@ static int DeliverQueued()
     if (x11.monitorsStale && !x11.lost) {
         x11.monitorsStale = false;
         if (RefreshX11Monitors())
-            HostDisplayChanged();
+            CoreDisplayChanged();
     }
     return delivered;
 }
@@ -71,7 +72,8 @@ static void Wait(int64_t timeoutMs)
         static std::vector<pollfd> watched;
         watched.assign({{x11.lost ? -1 : ConnectionNumber(x11.display), POLLIN, 0},
                         {SessionEndSignalFd(), POLLIN, 0}});
-        CoreDescriptors(&watched, &timeoutMs);
+        watched.resize(2 + CoreDescriptorCount());
+        watched.resize(2 + CoreDescriptors(watched.data() + 2, &timeoutMs));
         int timeout = timeoutMs < 0 ? -1 : (timeoutMs > INT_MAX ? INT_MAX : (int)timeoutMs);
         // The connection is read only when the server has sent something.
         if (poll(watched.data(), watched.size(), timeout) > 0 && watched[0].revents && !x11.lost) {
@@ -89,11 +91,11 @@ static void Wait(int64_t timeoutMs)
             DeliverQueued();
         }
         x11.lossDelivered = x11.lost;
-        HostEndSession();
+        CoreEndSession();
     }
 }
 
-static uint32_t WindowId(HostWindow *window)
+static uint32_t WindowId(FrontEndWindow *window)
 {
     const X11Window *xw = (const X11Window *)window->native;
     return xw ? (uint32_t)xw->window : 0;
@@ -105,7 +107,7 @@ static void DesktopToScreen(POINT *point)
     *point = ScreenFromDesktop(*point, POINT{x11.primary.left, x11.primary.top});
 }
 
-static const Host X11_HOST = {
+static const FrontEnd X11_FRONT_END = {
     .now = Now,
     .systemTime = SystemUtcTime,
     .screenSize = ScreenSize,
@@ -133,12 +135,12 @@ static const Host X11_HOST = {
     .desktopToScreen = DesktopToScreen,
 };
 
-bool OpenX11Host(std::string *failure)
+bool OpenX11FrontEnd(std::string *failure)
 {
     if (!ConnectX11(failure))
         return false;
     WatchX11DesktopScale();
     ResetWindowManager();
-    UseHost(&X11_HOST);
+    UseFrontEnd(&X11_FRONT_END);
     return true;
 }

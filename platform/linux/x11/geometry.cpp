@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-RECT X11RootRect(const HostWindow *window)
+RECT X11RootRect(const FrontEndWindow *window)
 {
     RECT r = window->rect;
     OffsetRect(&r, x11.primary.left, x11.primary.top);
@@ -93,18 +93,18 @@ static void Follow(X11Window *xw, const RECT &root)
     if (asked != xw->requested.end()) {
         // The server did what the layer asked, and so did everything before.
         xw->requested.erase(xw->requested.begin(), asked + 1);
-        HostPlacementAnswered(xw->host->hwnd, xw->requested.empty());
+        CorePlacementAnswered(xw->host->hwnd, xw->requested.empty());
         if (!xw->requested.empty())
             return;
     }
     const RECT rect = LayerRect(xw, root);
     if (!EqualRect(&rect, &xw->host->rect))
-        HostMovedOrResized(xw->host->hwnd, &rect);
+        CoreMovedOrResized(xw->host->hwnd, &rect);
 }
 
 // Asked when a request has gone unanswered for a while: a window manager
 // may refuse one and say nothing. Two round trips, once per such request.
-bool SettleX11Placement(HostWindow *window, RECT *shown)
+bool SettleX11Placement(FrontEndWindow *window, RECT *shown)
 {
     X11Window *xw = (X11Window *)window->native;
     if (x11.lost || !xw)
@@ -145,11 +145,11 @@ static bool TakeSizeAsMoveAsked(X11Window *xw, const XConfigureEvent &e)
         return false;
     xw->server = *asked;
     xw->requested.erase(xw->requested.begin(), asked + 1);
-    HostPlacementAnswered(xw->host->hwnd, false);
+    CorePlacementAnswered(xw->host->hwnd, false);
     if (xw->requested.empty()) {
         const RECT rect = LayerRect(xw, xw->server);
         if (!EqualRect(&rect, &xw->host->rect))
-            HostMovedOrResized(xw->host->hwnd, &rect);
+            CoreMovedOrResized(xw->host->hwnd, &rect);
     }
     return true;
 }
@@ -168,7 +168,7 @@ void OnX11Reparent(X11Window *xw, const XReparentEvent &e)
         NoteX11Mapped(xw);
     // Back on the root (the manager went away): the position is news.
     if (e.parent == x11.root) {
-        HostWindowManagerChanged();
+        CoreWindowManagerChanged();
         const RECT &s = xw->server;
         Follow(xw, RECT{e.x, e.y, e.x + (s.right - s.left), e.y + (s.bottom - s.top)});
     }

@@ -2,6 +2,7 @@
 // WinMain as Windows would start it.
 #include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/host.h"
+#include "platform/linux/user/session_end.h"
 #include "platform/linux/x11/x11.h"
 
 #include <cerrno>
@@ -11,7 +12,7 @@
 int main()
 {
     std::string failure;
-    if (!OpenX11Host(&failure)) {
+    if (!OpenX11FrontEnd(&failure)) {
         fprintf(stderr, "daywane: %s\n", failure.c_str());
         return 1;
     }

@@ -38,7 +38,7 @@ static bool ManagerSupports(Atom wanted)
     return found;
 }
 
-bool MoveSizeX11ByManager(HostWindow *window, int edge, POINT press, POINT minSize,
+bool MoveSizeX11ByManager(FrontEndWindow *window, int edge, POINT press, POINT minSize,
                           POINT maxSize)
 {
     X11Window *xw = (X11Window *)window->native;

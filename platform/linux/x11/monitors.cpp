@@ -189,7 +189,7 @@ void RefreshX11WorkArea()
     ReadWorkArea();
 }
 
-int X11Monitors(HostMonitor *out, int capacity)
+int X11Monitors(FrontEndMonitor *out, int capacity)
 {
     const int count = (int)monitors.size();
     for (int i = 0; i < count && i < capacity; i++) {
@@ -199,7 +199,7 @@ int X11Monitors(HostMonitor *out, int capacity)
         RECT area = monitors[i].area;
         OffsetRect(&area, -x11.primary.left, -x11.primary.top);
         OffsetRect(&work, -x11.primary.left, -x11.primary.top);
-        out[i] = HostMonitor{area, work, monitors[i].primary};
+        out[i] = FrontEndMonitor{area, work, monitors[i].primary};
     }
     return count;
 }

@@ -57,7 +57,7 @@ void SetX11Cursor(int shape)
     wantedcursor = shape;
 }
 
-void CaptureX11Pointer(HostWindow *window)
+void CaptureX11Pointer(FrontEndWindow *window)
 {
     if (x11.lost)
         return;
@@ -139,7 +139,7 @@ int64_t FollowUpX11Leave(uint64_t now)
         return (int64_t)(leavejudgedat - now);
     leavepending = false;
     if (!X11PointerOverOwnWindow())
-        HostCaptureBroken();
+        CoreCaptureBroken();
     return -1;
 }
 

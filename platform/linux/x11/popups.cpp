@@ -2,6 +2,7 @@
 // (no window manager moves, frames or focuses it) and holds the keyboard
 // while it is open; a message box is a framed dialog, transient for and
 // modal to its owner, of a fixed size.
+#include "platform/linux/ui/icon_pixels.h"
 #include "platform/linux/x11/x11.h"
 
 #include <X11/Xatom.h>
@@ -115,13 +116,13 @@ void ApplyX11Role(X11Window *xw)
     if (x11.lost)
         return;
     switch (xw->host->role) {
-    case HOST_ROLE_MENU: MakeMenu(xw); break;
-    case HOST_ROLE_DIALOG: MakeDialog(xw); break;
+    case WINDOW_ROLE_MENU: MakeMenu(xw); break;
+    case WINDOW_ROLE_DIALOG: MakeDialog(xw); break;
     default: break;
     }
 }
 
-void GrabX11Keyboard(HostWindow *window)
+void GrabX11Keyboard(FrontEndWindow *window)
 {
     if (x11.lost)
         return;

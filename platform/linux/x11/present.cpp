@@ -9,6 +9,7 @@
 // then is written into a second image brought up to date, so that nothing
 // waits for the server and nothing it reads changes under it. Without shared
 // memory the pixels go by XPutImage.
+#include "platform/linux/user/presentation.h"
 #include "platform/linux/x11/x11.h"
 
 #include <cstdlib>
@@ -37,12 +38,12 @@ struct Presentation {
     Picture pictures[2];
     int current;
     XImage *converted;    // for a visual of other pixels: what is sent
-    HostPacing pacing;
+    PicturePacing pacing;
     RECT changed;         // what the core changed since the last sent
     RECT resend;          // what the server lost from the screen
 };
 
-std::unordered_map<HostWindow *, Presentation> presentations;
+std::unordered_map<FrontEndWindow *, Presentation> presentations;
 
 // A completion that never comes (a server that dropped it) must not stop
 // the pictures for good: after this long the image is taken back.
@@ -218,19 +219,19 @@ XImage *ImageToSend(Presentation *p, const Picture &picture, const RECT &area)
     return p->converted;
 }
 
-bool Showable(const HostWindow *window)
+bool Showable(const FrontEndWindow *window)
 {
     return !x11.lost && window->native && window->visible && window->pixels;
 }
 
-uint64_t Period(const HostWindow *window)
+uint64_t Period(const FrontEndWindow *window)
 {
     return (uint64_t)(1e6 / X11RefreshRate(X11RootRect(window)) + 0.5);
 }
 
 // Sends the newest picture: what changed since the last sent, and what the
 // server lost from the screen.
-void Send(HostWindow *window, Presentation *p, uint64_t now)
+void Send(FrontEndWindow *window, Presentation *p, uint64_t now)
 {
     PictureShown(&p->pacing, now);
     RECT send = p->changed;
@@ -259,7 +260,7 @@ void Send(HostWindow *window, Presentation *p, uint64_t now)
 
 }  // namespace
 
-void ResizeX11Picture(HostWindow *window, int width, int height)
+void ResizeX11Picture(FrontEndWindow *window, int width, int height)
 {
     Presentation &p = presentations[window];
     Picture fresh{};
@@ -277,7 +278,7 @@ void ResizeX11Picture(HostWindow *window, int width, int height)
         presentations.erase(window);
         return;
     }
-    const HostPacing pacing = p.pacing;
+    const PicturePacing pacing = p.pacing;
     p = Presentation{};
     p.width = width;
     p.height = height;
@@ -290,7 +291,7 @@ void ResizeX11Picture(HostWindow *window, int width, int height)
     p.resend = RECT{0, 0, width, height};
 }
 
-void WriteX11Picture(HostWindow *window, const RECT *area)
+void WriteX11Picture(FrontEndWindow *window, const RECT *area)
 {
     auto found = presentations.find(window);
     if (found == presentations.end())
@@ -317,7 +318,7 @@ void WriteX11Picture(HostWindow *window, const RECT *area)
         UnionRect(&p.pictures[1 - p.current].behind, &p.pictures[1 - p.current].behind, area);
 }
 
-void PresentX11(HostWindow *window, const RECT *area)
+void PresentX11(FrontEndWindow *window, const RECT *area)
 {
     auto found = presentations.find(window);
     if (found == presentations.end())

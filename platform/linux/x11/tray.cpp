@@ -4,6 +4,8 @@
 // when asked to dock it. A tray that goes away takes no icon with it: the
 // icons wait, and dock again when a tray announces itself.
 #include "platform/linux/host.h"
+#include "platform/linux/ui/icon_pixels.h"
+#include "platform/linux/ui/ui_scale.h"
 #include "platform/linux/x11/x11.h"
 
 #include <X11/Xatom.h>
@@ -24,7 +26,7 @@ static const int ASKED_SIZE = 22;
 static const uint32_t FALLBACK_BACKGROUND = 0x808080;
 
 struct X11TrayIcon {
-    HostTrayIcon *host;
+    FrontEndTrayIcon *host;
     ::Window window;  // None while no tray holds the icon
     Visual *visual;
     int depth;
@@ -209,7 +211,7 @@ static bool Dock(X11TrayIcon *icon, ::Window tray)
 
 // With no tray yet the icon waits: trays often start after the programs
 // that put icons in them, and announce themselves when they do.
-bool AddX11TrayIcon(HostTrayIcon *host)
+bool AddX11TrayIcon(FrontEndTrayIcon *host)
 {
     if (x11.lost)
         return false;
@@ -226,7 +228,7 @@ bool AddX11TrayIcon(HostTrayIcon *host)
     return true;
 }
 
-void RemoveX11TrayIcon(HostTrayIcon *host)
+void RemoveX11TrayIcon(FrontEndTrayIcon *host)
 {
     X11TrayIcon *icon = (X11TrayIcon *)host->native;
     if (!icon)
@@ -339,7 +341,7 @@ static void OnButton(X11TrayIcon *icon, const XButtonEvent &e, bool press)
     default: return;  // the wheel means nothing to an icon
     }
     NoteX11Pointer(e.x_root, e.y_root, true);
-    HostTrayMouse(icon->host->owner, icon->host->id, message,
+    CoreTrayMouse(icon->host->owner, icon->host->id, message,
                   POINT{e.x_root - x11.primary.left, e.y_root - x11.primary.top});
 }
 
@@ -394,7 +396,7 @@ bool HandleX11TrayEvent(XEvent &event)
     case ButtonRelease: OnButton(icon, event.xbutton, false); break;
     case MotionNotify:
         NoteX11Pointer(event.xmotion.x_root, event.xmotion.y_root, false);
-        HostTrayMouse(icon->host->owner, icon->host->id, WM_MOUSEMOVE,
+        CoreTrayMouse(icon->host->owner, icon->host->id, WM_MOUSEMOVE,
                       POINT{event.xmotion.x_root - x11.primary.left,
                             event.xmotion.y_root - x11.primary.top});
         break;

@@ -81,7 +81,7 @@ static void SetBorderless(X11Window *xw)
                     5);
 }
 
-bool CreateX11Window(HostWindow *window)
+bool CreateX11Window(FrontEndWindow *window)
 {
     // Without a display a window lives in the layer alone.
     if (x11.lost)
@@ -120,7 +120,7 @@ bool CreateX11Window(HostWindow *window)
     return true;
 }
 
-void DestroyX11Window(HostWindow *window)
+void DestroyX11Window(FrontEndWindow *window)
 {
     X11Window *xw = (X11Window *)window->native;
     if (!xw)
@@ -140,14 +140,14 @@ void DestroyX11Window(HostWindow *window)
     window->native = nullptr;
 }
 
-void PlaceX11Window(HostWindow *window)
+void PlaceX11Window(FrontEndWindow *window)
 {
     if (x11.lost)
         return;
     RequestX11Geometry((X11Window *)window->native);
 }
 
-void ShowX11Window(HostWindow *window)
+void ShowX11Window(FrontEndWindow *window)
 {
     if (x11.lost)
         return;
@@ -166,7 +166,7 @@ void ShowX11Window(HostWindow *window)
     XFlush(x11.display);
 }
 
-void SetX11Topmost(HostWindow *window)
+void SetX11Topmost(FrontEndWindow *window)
 {
     if (x11.lost)
         return;
@@ -189,7 +189,7 @@ void SetX11Topmost(HostWindow *window)
     XFlush(x11.display);
 }
 
-void RaiseX11Window(HostWindow *window)
+void RaiseX11Window(FrontEndWindow *window)
 {
     if (x11.lost)
         return;

@@ -60,7 +60,7 @@ struct X11Display {
 extern X11Display x11;
 
 struct X11Window {
-    HostWindow *host;
+    FrontEndWindow *host;
     ::Window window;
     GC gc;
     // Geometries asked of the server (root coordinates, at least 1 x 1) that
@@ -88,7 +88,7 @@ void TrapErrors();
 int UntrapErrors();
 
 // The front end (front_end.cpp): opens the display and selects it.
-bool OpenX11Host(std::string *failure);
+bool OpenX11FrontEnd(std::string *failure);
 // Whether the connection was lost; from then on nothing is sent to X and the
 // windows live on in the layer alone.
 bool X11DisplayLost();
@@ -97,25 +97,25 @@ bool X11DisplayLost();
 X11Window *FindX11Window(::Window window);
 X11Window *FindX11WindowOf(HWND hwnd);  // null when the layer window has none
 void ForEachX11Window(const std::function<void(X11Window *window)> &visit);
-bool CreateX11Window(HostWindow *window);
-void DestroyX11Window(HostWindow *window);
-void PlaceX11Window(HostWindow *window);
-void ShowX11Window(HostWindow *window);
-void SetX11Topmost(HostWindow *window);
-void RaiseX11Window(HostWindow *window);
+bool CreateX11Window(FrontEndWindow *window);
+void DestroyX11Window(FrontEndWindow *window);
+void PlaceX11Window(FrontEndWindow *window);
+void ShowX11Window(FrontEndWindow *window);
+void SetX11Topmost(FrontEndWindow *window);
+void RaiseX11Window(FrontEndWindow *window);
 
 // Geometry (geometry.cpp): the window's rectangle in root coordinates (at
 // least 1 x 1), the hints that keep it where the layer puts it, requests,
 // and the events that say where the server has it.
-RECT X11RootRect(const HostWindow *window);
+RECT X11RootRect(const FrontEndWindow *window);
 void SetX11NormalHints(X11Window *xw, const RECT &r);
 void RequestX11Geometry(X11Window *xw);
 void OnX11Configure(X11Window *xw, const XConfigureEvent &e);
 void OnX11Reparent(X11Window *xw, const XReparentEvent &e);
-bool SettleX11Placement(HostWindow *window, RECT *shown);
+bool SettleX11Placement(FrontEndWindow *window, RECT *shown);
 
 // Drags the window manager carries out (manager_drag.cpp).
-bool MoveSizeX11ByManager(HostWindow *window, int edge, POINT press, POINT minSize,
+bool MoveSizeX11ByManager(FrontEndWindow *window, int edge, POINT press, POINT minSize,
                           POINT maxSize);
 
 // Mapping (mapping.cpp): a map request followed up until the window is
@@ -129,7 +129,7 @@ int64_t FollowUpX11Maps(uint64_t now);
 // area read again; and the monitors in the layer's screen coordinates.
 bool RefreshX11Monitors();
 void RefreshX11WorkArea();
-int X11Monitors(HostMonitor *monitors, int capacity);
+int X11Monitors(FrontEndMonitor *monitors, int capacity);
 // Pictures a second that the monitor under most of rootRect shows; 60 where
 // its mode does not say.
 double X11RefreshRate(const RECT &rootRect);
@@ -139,9 +139,9 @@ double X11RefreshRate(const RECT &rootRect);
 // wait, which PresentDueX11 shortens to when the next is due; an area
 // uncovered on the screen goes again with the next, and the server's word
 // that it is done with an image is its event.
-void ResizeX11Picture(HostWindow *window, int width, int height);
-void WriteX11Picture(HostWindow *window, const RECT *area);
-void PresentX11(HostWindow *window, const RECT *area);
+void ResizeX11Picture(FrontEndWindow *window, int width, int height);
+void WriteX11Picture(FrontEndWindow *window, const RECT *area);
+void PresentX11(FrontEndWindow *window, const RECT *area);
 int64_t PresentDueX11(int64_t timeoutMs);
 void ResendX11Area(X11Window *window, const RECT *area);
 bool HandleX11PresentEvent(const XEvent &event);
@@ -153,7 +153,7 @@ uint32_t PixelFromVisual(const XImage *image, unsigned long value);
 void SetX11Cursor(int shape);
 void ApplyX11Cursor();
 Cursor ShownX11Cursor();  // None before any
-void CaptureX11Pointer(HostWindow *window);
+void CaptureX11Pointer(FrontEndWindow *window);
 void X11CursorPos(POINT *point);
 // A pointer event of one of our windows at root coordinates; button says
 // whether it was a press or release.
@@ -176,13 +176,13 @@ void HandleX11Event(XEvent &event);
 // to the window manager, set before it is mapped, and the keyboard grab of
 // an open menu.
 void ApplyX11Role(X11Window *window);
-void GrabX11Keyboard(HostWindow *window);
+void GrabX11Keyboard(FrontEndWindow *window);
 
 // The notification area (tray.cpp). HandleX11TrayEvent takes the events of
 // the tray and of the icons, and says whether the event was one of them.
 // RescaleX11TrayIcons asks the tray again for icons of the desktop's scale.
-bool AddX11TrayIcon(HostTrayIcon *icon);
-void RemoveX11TrayIcon(HostTrayIcon *icon);
+bool AddX11TrayIcon(FrontEndTrayIcon *icon);
+void RemoveX11TrayIcon(FrontEndTrayIcon *icon);
 bool HandleX11TrayEvent(XEvent &event);
 void RescaleX11TrayIcons();
 

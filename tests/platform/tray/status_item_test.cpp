@@ -2,6 +2,7 @@
 // item's registration and the watcher coming and going, the front end's
 // tray in between and never both, the item's properties, clicks reported
 // by the bus, and the menu exported beside it.
+#include "platform/linux/ui/icon_pixels.h"
 #include "tests/platform/ui/ui_fixture.h"
 #include "tests/support/status_bus.h"
 

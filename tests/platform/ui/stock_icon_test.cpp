@@ -1,5 +1,6 @@
 // The stock icon: the system's logo only, drawn at every size.
 #include "platform/linux/host.h"
+#include "platform/linux/ui/icon_pixels.h"
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>

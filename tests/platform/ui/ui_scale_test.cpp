@@ -2,6 +2,7 @@
 // can be drawn at, lengths rounded to whole pixels, and the popup menu and
 // the message box laid out and drawn at it, text and all.
 #include "platform/linux/host.h"
+#include "platform/linux/ui/ui_scale.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 #include <gtest/gtest.h>

@@ -144,4 +144,27 @@ TEST_F(WindowTest, AWindowThatStopsBeingLayeredShowsOpaque)
     EXPECT_EQ(HeadlessPresented(hwnd).At(0, 0), 0xFF102030u);
 }
 
+// Sized, a window keeps what its old picture and its new share; the rest
+// starts transparent black, so shows black once the window stops being layered.
+TEST_F(WindowTest, SizingKeepsWhatBothSizesShare)
+{
+    HWND hwnd = MakeSized(WS_EX_TOOLWINDOW | WS_EX_LAYERED, 4, 3);
+    Dib source(4, 3);
+    source.Pattern();
+    SIZE size{4, 3};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, source.dc, &origin, 0, &blend,
+                                    ULW_ALPHA));
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 6, 2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    SetWindowLongA(hwnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+    HeadlessPicture picture = HeadlessPresented(hwnd);
+    ASSERT_EQ(picture.width, 6);
+    ASSERT_EQ(picture.height, 2);
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 6; x++)
+            EXPECT_EQ(picture.At(x, y), x < 4 ? (source.At(x, y) | 0xFF000000u) : 0xFF000000u)
+                << x << "," << y;
+}
+
 }  // namespace

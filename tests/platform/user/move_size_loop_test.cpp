@@ -585,7 +585,7 @@ TEST_F(MoveSizeLoop, WhatIsKnownOfTheManagerLastsUntilItProvesOtherwiseOrGoes)
              HeadlessUserPlace(hwnd, RECT{150, 150, 450, 250});
          },
          true},
-        {"another manager", [] { HostWindowManagerChanged(); }, false},
+        {"another manager", [] { CoreWindowManagerChanged(); }, false},
     };
     for (const Case &c : cases) {
         SetWindowPos(hwnd, nullptr, 100, 100, 300, 100, SWP_NOZORDER);
@@ -599,7 +599,7 @@ TEST_F(MoveSizeLoop, WhatIsKnownOfTheManagerLastsUntilItProvesOtherwiseOrGoes)
         if (!c.managers) {
             EXPECT_EQ(Text(Rect()), Text({120, 110, 420, 210})) << c.what;
         }
-        HostWindowManagerChanged();
+        CoreWindowManagerChanged();
     }
 }
 

@@ -2,7 +2,7 @@
 // it: pictures come at given times, the loop shows one when it is due and
 // otherwise sleeps as long as the pacing lets it (in whole milliseconds, as
 // poll does), waking early only for the next picture.
-#include "platform/linux/host.h"
+#include "platform/linux/user/presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct PacedRun {
 // a display refreshing every period microseconds.
 PacedRun Pace(const std::vector<uint64_t> &arrivals, uint64_t period)
 {
-    HostPacing pacing{};
+    PicturePacing pacing{};
     PacedRun run;
     size_t next = 0;
     uint64_t now = arrivals.front();
@@ -147,7 +147,7 @@ TEST(Presentation, IrregularPicturesStayPaced)
 
 TEST(Presentation, NothingWaitingLeavesTheWaitAlone)
 {
-    HostPacing pacing{};
+    PicturePacing pacing{};
     EXPECT_EQ(PacedWaitMs(&pacing, 5000, 16667, -1), -1);
     EXPECT_EQ(PacedWaitMs(&pacing, 5000, 16667, 7), 7);
     PacePicture(&pacing, 5000);

@@ -3,6 +3,7 @@
 // that the loop ends whatever the windows do.
 #include "platform/linux/headless/headless.h"
 #include "platform/linux/host.h"
+#include "platform/linux/user/session_end.h"
 #include "platform/winapi.h"
 
 #include <gtest/gtest.h>
