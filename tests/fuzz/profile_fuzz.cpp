@@ -199,9 +199,13 @@ int ReferenceInt(std::string_view v)
     uint64_t n = 0;
     size_t i = 0;
     bool minus = false;
-    if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
-        minus = v[0] == '-';
-        i = 1;
+    // Windows skips these before the sign (a form feed unquoted, a space or
+    // tab inside quotes).
+    while (i < v.size() && std::strchr(" \t\v\f", v[i]) && v[i] != '\0')
+        i++;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) {
+        minus = v[i] == '-';
+        i++;
     }
     while (i < v.size() && v[i] >= '0' && v[i] <= '9')
         n = (n * 10 + (uint64_t)(v[i++] - '0')) % 4294967296u;
