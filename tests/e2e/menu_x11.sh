@@ -3,20 +3,10 @@
 # notification area: the icon docks, a click on it opens the menu, and the
 # translucency, centiseconds, stay-on-top, About and close items do their work.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
-trap 'kill $gadget $tray 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "menu_x11: $*" >&2; exit 1; }
-gadget= tray=
-
-start_private_display || exit 1
-start_window_manager || exit 1
-trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
-tray=$!
-for _ in $(seq 50); do
-    xprop -root | grep -q _NET_SUPPORTING_WM_CHECK && xdotool search --class trayer >/dev/null 2>&1 && break
-    sleep 0.1
-done
+source "$(dirname "$0")/harness.sh"
+gadget=
+e2e_init menu_x11 '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+e2e_x11 openbox trayer
 sleep 0.5
 
 cp "$ROOT/build/daywane" "$work/daywane"

@@ -4,17 +4,10 @@
 # copies closed by one signal, and copies killed while they save. Arguments:
 # the number of kills (default 100) and of two-copy closes (default 20).
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/harness.sh"
 kills=${1:-100}
 pairs=${2:-20}
-work=$(mktemp -d)
-cleanup() {
-    kill_own_jobs
-    stop_private_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "settings_file_x11: $*" >&2; exit 1; }
+e2e_init settings_file_x11 kill_own_jobs
 
 cp "$ROOT/build/daywane" "$work/daywane"
 settings="$work/daywane.ini"
@@ -50,7 +43,7 @@ whole() {
 
 others() { ls -A "$work" | grep -vx -e daywane -e daywane.ini -e '.*\.err'; }
 
-start_private_display || exit 1
+e2e_x11
 # An X server resets when its last client leaves, and refuses connections
 # while it does: a copy started just after the others closed would find no
 # display. A client that stays keeps it up.
