@@ -39,8 +39,9 @@
 # A script that called e2e_init (tests/e2e/harness.sh) has its desktop
 # stopped however it ends. Runs as root (CI's case) with no display. sway
 # refuses root: it runs as an unprivileged user (DESKTOP_SWAY_USER, made
-# when missing) that lets root's X clients on its Xwayland. The programs in build/tools/e2e do the talking
-# to the compositors; build the native tree first.
+# when missing) that lets root's X clients on its Xwayland. The programs in
+# build/tools/e2e do the talking to the compositors; build the native tree
+# first.
 
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 

@@ -42,11 +42,24 @@ pixel() {  # the screen pixel at x, y as "r,g,b"
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 left=$X top=$Y
-before=$(pixel $((left + 295)) $((top + 60)))  # the panel's light right band
+# Waits up to 5 s for the screen pixel at X, Y to be RGB; sets seen to it.
+await_pixel() {
+    for _ in $(seq 50); do
+        seen=$(pixel "$1" "$2")
+        [ "$seen" = "$3" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The panel's light right band, once the first frame is on the screen (on a
+# busy machine it comes after the icon has docked).
+await_pixel $((left + 295)) $((top + 60)) 192,192,192
+before=$seen
 choose t
 grep -qx "Command: 2, 0" "$work/out.txt" || fail "no translucency command"
-sleep 1.5  # the fade: 77 ticks
-after=$(pixel $((left + 295)) $((top + 60)))
+# The fade: 77 ticks, about 1.5 s.
+await_pixel $((left + 295)) $((top + 60)) 133,133,133
+after=$seen
 [ "$before" = "192,192,192" ] || fail "panel band was $before before the fade"
 [ "$after" = "133,133,133" ] || fail "panel band is $after after the fade, not 192 premultiplied by 178"
 
