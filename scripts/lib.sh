@@ -101,7 +101,8 @@ start_x_server() {
         # proof. Another server may have taken the number meanwhile (tests
         # run side by side): the display is ours only if the lock names
         # our server.
-        if wait_until 10 test -S "/tmp/.X11-unix/X$n" && kill -0 "$X_SERVER_PID" 2>/dev/null &&
+        wait_until 10 eval "[ -S /tmp/.X11-unix/X$n ] || ! kill -0 $X_SERVER_PID"
+        if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$X_SERVER_PID" 2>/dev/null &&
             [ "$(tr -cd '0-9' <"/tmp/.X$n-lock" 2>/dev/null)" = "$X_SERVER_PID" ] &&
             wait_until 10 xprop -display ":$n" -root _XKB_RULES_NAMES; then
             export DISPLAY=":$n"
