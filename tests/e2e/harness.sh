@@ -5,9 +5,11 @@
 #   set -u
 #   source "$(dirname "$0")/harness.sh"    # desktops.sh instead, for a real desktop
 #   e2e_init my_test 'stop_processes $gadget'   # its name in messages; what ends first
-#   e2e_x11 openbox trayer                 # or: e2e_wine build-win32; desktop_start sway
+#   e2e_x11 openbox trayer                 # a private X display and what is named
 #
-# and then has fail MESSAGE (says it, keeps the work folder, exits 1), say
+# (a Windows build adds e2e_wine build-win32; a real desktop, X or Wayland,
+# is desktop_start NAME of desktops.sh in place of e2e_x11). It then has
+# fail MESSAGE (says it, keeps the work folder, exits 1), say
 # MESSAGE, and $work, a folder of its own that goes at the end unless the
 # script failed. Whatever it started through here (display, bus, window
 # manager, tray, status-host, a desktop, a Wine prefix's server) is ended
