@@ -135,6 +135,7 @@ void RecreateWaylandSurfaces();  // those closed or moved, before each wait
 void ReplaceWaylandWindowsOnOutputs();  // after outputs changed
 void ForgetWaylandOutput(const WaylandOutput *output);  // before it is released
 WaylandWindow *WaylandWindowOfSurface(wl_surface *surface);  // null: not ours
+WaylandWindow *WaylandWindowOfHwnd(HWND hwnd);               // null: none
 // The screen coordinates of the surface's top-left that input events
 // arriving now refer to.
 POINT WaylandAppliedOrigin(const WaylandWindow *w);

@@ -24,6 +24,14 @@ WaylandWindow *WaylandWindowOfSurface(wl_surface *surface)
     return nullptr;
 }
 
+WaylandWindow *WaylandWindowOfHwnd(HWND hwnd)
+{
+    for (WaylandWindow *w : windows)
+        if (w->window && w->window->hwnd == hwnd)
+            return w;
+    return nullptr;
+}
+
 POINT WaylandAppliedOrigin(const WaylandWindow *w)
 {
     return w->appliedOrigin;
