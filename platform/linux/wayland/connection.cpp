@@ -1,5 +1,6 @@
 // The connection to the compositor: the registry's globals bound at the
 // versions this front end speaks, and the loss of the connection.
+#include "platform/linux/wayland/input.h"
 #include "platform/linux/wayland/wayland.h"
 
 #include <algorithm>
@@ -62,12 +63,15 @@ static void OnGlobal(void *, wl_registry *registry, uint32_t name, const char *i
             FRACTIONAL_SCALE_VERSION);
     } else if (is(wl_output_interface)) {
         WaylandOutputAnnounced(name, version);
+    } else if (is(wl_seat_interface)) {
+        WaylandSeatAnnounced(registry, name, version);
     }
 }
 
 static void OnGlobalRemoved(void *, wl_registry *, uint32_t name)
 {
     WaylandOutputRemoved(name);
+    WaylandGlobalRemoved(name);
 }
 
 static const wl_registry_listener REGISTRY_LISTENER = {

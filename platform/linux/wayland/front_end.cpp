@@ -2,6 +2,7 @@
 // delivers the compositor's events beside the core's descriptors and the
 // signals, and opening it.
 #include "platform/linux/user/session_end.h"
+#include "platform/linux/wayland/input.h"
 #include "platform/linux/wayland/wayland.h"
 
 #include <cerrno>
@@ -47,8 +48,10 @@ static bool SessionEnds()
 
 static void Wait(int64_t timeoutMs)
 {
-    if (!wayland.lost)
+    if (!wayland.lost) {
         RecreateWaylandSurfaces();
+        WaylandApplyCursor();
+    }
     // Events already at hand are what this call waited for.
     if (DispatchPending() > 0)
         timeoutMs = 0;
@@ -136,13 +139,6 @@ static bool NoManager(FrontEndWindow *, int, POINT, POINT, POINT)
     return false;
 }
 
-static void IgnoreCursor(int) {}
-static void IgnoreWindow(FrontEndWindow *) {}
-
-static void NoPointer(POINT *point)
-{
-    *point = POINT{};
-}
 
 static const FrontEnd WAYLAND_FRONT_END = {
     .now = Now,
@@ -160,11 +156,11 @@ static const FrontEnd WAYLAND_FRONT_END = {
     .present = PresentWayland,
     .resizePicture = CoreResizePicture,
     .writePicture = CoreWritePicture,
-    .setCursor = IgnoreCursor,
-    .capturePointer = IgnoreWindow,
-    .cursorPos = NoPointer,
+    .setCursor = WaylandSetCursor,
+    .capturePointer = WaylandCapturePointer,
+    .cursorPos = WaylandCursorPos,
     .wait = Wait,
-    .grabKeyboard = IgnoreWindow,
+    .grabKeyboard = WaylandGrabKeyboard,
     .uiScale = UiScale,
     .addTrayIcon = NoTray,
     .removeTrayIcon = IgnoreTrayIcon,

@@ -4,6 +4,7 @@
 // otherwise), exclusive zone -1 so that panels' zones never shift it, and
 // no keyboard focus. A layer surface's place is the one asked: the
 // compositor has nothing to refuse.
+#include "platform/linux/wayland/input.h"
 #include "platform/linux/wayland/wayland.h"
 
 #include <algorithm>
@@ -237,6 +238,9 @@ void DestroyWaylandWindow(FrontEndWindow *window)
     WaylandWindow *w = (WaylandWindow *)window->native;
     if (!w)
         return;
+    // Input lets go of it, and a menu or box its shell surface, first.
+    WaylandForgetWindow(w);
+    WaylandDestroyShellPopup(window);
     if (!wayland.lost) {
         DestroyLayerSurface(w);
         for (auto &sync : w->originSyncs)
@@ -257,6 +261,10 @@ void DestroyWaylandWindow(FrontEndWindow *window)
 void PlaceWaylandWindow(FrontEndWindow *window)
 {
     WaylandWindow *w = (WaylandWindow *)window->native;
+    if (window->role != WINDOW_ROLE_PLAIN) {
+        WaylandPlaceShellPopup(window);
+        return;
+    }
     if (wayland.lost || !w || !w->layerSurface)
         return;
     WaylandOutput *output;
@@ -283,8 +291,17 @@ bool SettleWaylandPlacement(FrontEndWindow *window, RECT *shown)
 void ShowWaylandWindow(FrontEndWindow *window)
 {
     WaylandWindow *w = (WaylandWindow *)window->native;
-    if (wayland.lost || !w || window->role != WINDOW_ROLE_PLAIN)
+    if (wayland.lost || !w)
         return;
+    if (window->role != WINDOW_ROLE_PLAIN) {
+        // A menu or a message box: its shell surface while it is shown.
+        if (window->visible)
+            WaylandCreateShellPopup(window);
+        else
+            WaylandDestroyShellPopup(window);
+        wl_display_flush(wayland.display);
+        return;
+    }
     w->recreate = false;
     if (window->visible && !w->layerSurface)
         CreateLayerSurface(w);
