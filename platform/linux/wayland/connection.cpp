@@ -65,6 +65,8 @@ static void OnGlobal(void *, wl_registry *registry, uint32_t name, const char *i
         WaylandOutputAnnounced(name, version);
     } else if (is(wl_seat_interface)) {
         WaylandSeatAnnounced(registry, name, version);
+    } else if (strcmp(interface, "zwp_relative_pointer_manager_v1") == 0) {
+        WaylandRelativePointerAnnounced(registry, name, version);
     }
 }
 

@@ -34,7 +34,8 @@ static int shownshape = -1;
 static uint32_t shownserial;
 static int shownscale;
 static wl_surface *cursorsurface;
-static std::map<int, wl_cursor_theme *> themes;  // by scale
+// Kept reachable to the end: the process exits with them loaded.
+static std::map<int, wl_cursor_theme *> &themes = *new std::map<int, wl_cursor_theme *>;  // by scale
 
 static int ThemeSize()
 {

@@ -13,6 +13,8 @@ struct WaylandWindow;
 // The registry's word: a seat announced, any global removed.
 void WaylandSeatAnnounced(wl_registry *registry, uint32_t name, uint32_t version);
 void WaylandGlobalRemoved(uint32_t name);
+// zwp_relative_pointer_manager_v1, which drags follow.
+void WaylandRelativePointerAnnounced(wl_registry *registry, uint32_t name, uint32_t version);
 
 // The front end's slots.
 void WaylandSetCursor(int shape);

@@ -99,6 +99,46 @@ POINT ClientPointOfSurface(POINT origin, const RECT &rect, int32_t fixedX, int32
     return POINT{screen.x - rect.left, screen.y - rect.top};
 }
 
+HeldPointer HeldPointerAt(POINT origin, int32_t fixedX, int32_t fixedY)
+{
+    return HeldPointer{origin.x + fixedX / 256.0, origin.y + fixedY / 256.0};
+}
+
+// The nearest point of a rectangle to a point, on its pixels (right and
+// bottom exclusive).
+static double Clamp(double value, LONG low, LONG high)
+{
+    const double top = high - 1.0 / 256;
+    return value < low ? low : value > top ? top : value;
+}
+
+void MoveHeldPointer(HeldPointer *pointer, int32_t fixedDx, int32_t fixedDy, const RECT *outputs,
+                     size_t count)
+{
+    pointer->x += fixedDx / 256.0;
+    pointer->y += fixedDy / 256.0;
+    double bestx = pointer->x, besty = pointer->y, best = -1;
+    for (size_t i = 0; i < count; i++) {
+        const RECT &o = outputs[i];
+        if (o.right <= o.left || o.bottom <= o.top)
+            continue;
+        const double x = Clamp(pointer->x, o.left, o.right), y = Clamp(pointer->y, o.top, o.bottom);
+        const double distance = (x - pointer->x) * (x - pointer->x) + (y - pointer->y) * (y - pointer->y);
+        if (best < 0 || distance < best) {
+            best = distance;
+            bestx = x;
+            besty = y;
+        }
+    }
+    pointer->x = bestx;
+    pointer->y = besty;
+}
+
+POINT HeldPointerPixel(const HeldPointer &pointer)
+{
+    return POINT{(LONG)std::floor(pointer.x), (LONG)std::floor(pointer.y)};
+}
+
 RECT PopupAnchorRect(POINT place, POINT parentOrigin)
 {
     const LONG x = place.x - parentOrigin.x, y = place.y - parentOrigin.y;

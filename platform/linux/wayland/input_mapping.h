@@ -6,6 +6,7 @@
 
 #include "platform/linux/api/win32_user.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The VK_* code of a keysym, 0 for one the layer's windows have no use for.
@@ -30,6 +31,23 @@ POINT ScreenPointOfSurface(POINT origin, int32_t fixedX, int32_t fixedY);
 // rect, which the compositor may not have moved there yet: the client point
 // that rect's top-left plus it is where the pointer is.
 POINT ClientPointOfSurface(POINT origin, const RECT &rect, int32_t fixedX, int32_t fixedY);
+
+// Where the pointer is while a button is held, followed by the compositor's
+// relative motion from where it was pressed: while a button is held,
+// compositors differ in the place a surface-local position refers to once
+// the surface has moved (sway keeps the place it had at the press, KWin
+// takes the new place only some time after the commit), but the pointer's
+// own travel is the same everywhere. Kept in fractions of a pixel, and
+// within the outputs as the compositor keeps its pointer.
+struct HeldPointer {
+    double x, y;
+};
+HeldPointer HeldPointerAt(POINT origin, int32_t fixedX, int32_t fixedY);
+// Moved by dx, dy (wl_fixed_t), then onto the nearest of count outputs
+// (screen coordinates) if off them all; none: not kept at all.
+void MoveHeldPointer(HeldPointer *pointer, int32_t fixedDx, int32_t fixedDy, const RECT *outputs,
+                     size_t count);
+POINT HeldPointerPixel(const HeldPointer &pointer);
 
 // The positioner's anchor rectangle for a popup whose top-left is to be at
 // place (screen coordinates), relative to a parent whose top-left is at

@@ -24,6 +24,7 @@ void WaylandPointerRemoved();
 WaylandWindow *WaylandPointerFocus();  // the surface under the pointer, or null
 uint32_t WaylandPointerEnterSerial();
 void WaylandPointerForget(WaylandWindow *w);
+void WaylandRelativePointerRemoved(uint32_t name);
 
 // The keyboard (keyboard.cpp).
 void WaylandKeyboardAdded(wl_keyboard *keyboard);

@@ -151,6 +151,19 @@ static const xdg_toplevel_listener TOPLEVEL_LISTENER = {
     .wm_capabilities = OnWmCapabilities,
 };
 
+// A compositor may leave the keys where they were when a popup of a layer
+// surface that takes none grabs them (sway does): while a menu is open its
+// parent asks for the keyboard, which goes to the menu (keyboard.cpp).
+static void AskKeyboard(WaylandWindow *parent, bool ask)
+{
+    if (!parent->layerSurface || wayland.lost)
+        return;
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        parent->layerSurface, ask ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                                  : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    CommitWaylandState(parent);
+}
+
 static bool MakeMenu(ShellPopup *p)
 {
     WaylandWindow *parent = ShownWindowOf(p->w->window->owner);
@@ -168,8 +181,10 @@ static bool MakeMenu(ShellPopup *p)
                                      parentPopup ? parentPopup->xdgSurface : nullptr, positioner);
     xdg_positioner_destroy(positioner);
     xdg_popup_add_listener(p->popup, &POPUP_LISTENER, p);
-    if (!parentPopup)
+    if (!parentPopup) {
         zwlr_layer_surface_v1_get_popup(parent->layerSurface, p->popup);
+        AskKeyboard(parent, true);
+    }
     // A grab names the user's latest press; with none yet (a menu opened
     // from the bus before any input of ours) the menu shows without one.
     if (waylandSeat.seat && waylandSeat.pressSeen)
@@ -234,6 +249,8 @@ static void DestroyRole(ShellPopup *p)
     if (!wayland.lost) {
         if (p->popup)
             xdg_popup_destroy(p->popup);
+        if (p->popup && p->parent && !PopupOf(p->parent))
+            AskKeyboard(p->parent, false);
         if (p->toplevel)
             xdg_toplevel_destroy(p->toplevel);
         xdg_surface_destroy(p->xdgSurface);

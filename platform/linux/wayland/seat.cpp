@@ -42,6 +42,7 @@ void WaylandSeatAnnounced(wl_registry *registry, uint32_t name, uint32_t version
 
 void WaylandGlobalRemoved(uint32_t name)
 {
+    WaylandRelativePointerRemoved(name);
     if (!waylandSeat.seat || name != waylandSeat.name)
         return;
     if (waylandSeat.pointer)

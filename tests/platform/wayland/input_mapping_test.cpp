@@ -146,3 +146,44 @@ TEST(PopupAnchorRect, OnePixelAtThePlaceFromTheParentsOrigin)
 }
 
 }  // namespace
+
+namespace {
+
+// A drag followed by the pointer's own travel from the press: the same
+// screen point whatever the surface did meanwhile, kept on the outputs as
+// the compositor keeps its pointer.
+TEST(HeldPointer, FollowsTheTravelFromThePressAndStaysOnTheOutputs)
+{
+    const RECT outputs[] = {{0, 0, 1280, 800}, {1280, 200, 2560, 1000}};
+    HeldPointer held = HeldPointerAt(POINT{200, 300}, Fixed(149.5), Fixed(50.5));
+    EXPECT_EQ(HeldPointerPixel(held).x, 349);
+    EXPECT_EQ(HeldPointerPixel(held).y, 350);
+    // Twenty steps of a slow drag, in halves of a pixel: no step is lost.
+    for (int i = 0; i < 20; i++)
+        MoveHeldPointer(&held, Fixed(10.5), Fixed(-6.25), outputs, 2);
+    EXPECT_EQ(HeldPointerPixel(held).x, 349 + 210);
+    EXPECT_EQ(HeldPointerPixel(held).y, 350 - 125);
+    struct Case {
+        const char *what;
+        double dx, dy;
+        POINT at;
+    } cases[] = {
+        {"past the top", 0, -1000, {559, 0}},
+        {"past the left", -5000, 0, {0, 0}},
+        {"onto the second output", 1500, 300, {1500, 300}},
+        {"past its bottom right", 5000, 5000, {2559, 999}},
+        {"back onto the first", -1500, -900, {1059, 99}},
+        // Right of the first and above the second: the second is nearer.
+        {"into the gap between them", 500, -50, {1559, 200}},
+    };
+    for (const Case &c : cases) {
+        MoveHeldPointer(&held, Fixed(c.dx), Fixed(c.dy), outputs, 2);
+        EXPECT_EQ(HeldPointerPixel(held).x, c.at.x) << c.what;
+        EXPECT_EQ(HeldPointerPixel(held).y, c.at.y) << c.what;
+    }
+    // With no outputs known it is not held back.
+    MoveHeldPointer(&held, Fixed(-2000), Fixed(0), nullptr, 0);
+    EXPECT_EQ(HeldPointerPixel(held).x, -441);  // from 1559 and a fraction
+}
+
+}  // namespace
