@@ -14,7 +14,7 @@
 #   staying as it was;
 # - keys reach the menu: its mnemonic chooses an item, Down and Return the
 #   first; the pointer, by a path that wanders over other items, chooses the
-#   About box, which takes Return;
+#   About box, which takes Return, and on sway closes on sway's close;
 # - what it stores at the close is what was shown.
 #
 #   tests/e2e/wayland_input_desktops.sh [NAME...]    (default: sway kwin)
@@ -166,18 +166,33 @@ on_desktop() {
     echo "$DESKTOP: a key chose an item"
 
     # The About box by the pointer, over the other items on the way (rows
-    # of 24 pixels from 15 below the menu's top); the box takes Return.
-    local mx=$((gx + gw - 50)) my=$((gy + gh - 30))
-    open_menu "$mx" "$my" >/dev/null || exit 1
-    local item=24 first=$((my + 15))
-    input "move $((mx + 60)) $first" "move $((mx + 90)) $((first + item))" \
-        "move $((mx + 30)) $((first + 3 * item))" "move $((mx + 120)) $((first + 2 * item))" \
-        "move $((mx + 80)) $((first + 4 * item))" "click 1"
-    about=$(expect_more_than "About box" "$box") || exit 1
-    echo "$DESKTOP: the About box is shown ($about with the gadget)"
+    # of 24 pixels from 15 below the menu's top).
+    open_about() {
+        local mx=$((gx + gw - 50)) my=$((gy + gh - 30)) item=24 first
+        open_menu "$mx" "$my" >/dev/null || exit 1
+        first=$((my + 15))
+        input "move $((mx + 60)) $first" "move $((mx + 90)) $((first + item))" \
+            "move $((mx + 30)) $((first + 3 * item))" "move $((mx + 120)) $((first + 2 * item))" \
+            "move $((mx + 80)) $((first + 4 * item))" "click 1"
+        about=$(expect_more_than "About box" "$box") || exit 1
+        echo "$DESKTOP: the About box is shown ($about with the gadget)"
+    }
+    open_about
     input "key Return"
     expect_box "About box after Return" "$box"
     echo "$DESKTOP: the About box took Return"
+    # sway's close (a user's kill binding) reaches it as a close request: a
+    # dialog of its own title, floated.
+    if [ "$DESKTOP" = sway ]; then
+        open_about
+        local about_window
+        about_window=$(swaymsg -t get_tree | jq -c '.. | objects | select(.app_id? == "daywane") | [.name, .type]')
+        [ "$about_window" = '["Daywane","floating_con"]' ] ||
+            fail "the About box is not a floating window titled Daywane: ${about_window:-none}"
+        swaymsg '[app_id="daywane"] kill' >/dev/null || fail "sway did not take the kill"
+        expect_box "About box after sway's close" "$box"
+        echo "$DESKTOP: the About box closed on the compositor's close"
+    fi
 
     # Down and Return: the first item, Close.
     read -r x y w h <<<"$box"

@@ -14,6 +14,9 @@ struct WaylandSeat {
     // The latest press of a button or a key, which a popup's grab names.
     uint32_t pressSerial;
     bool pressSeen;
+    // The latest serial of any input event (an enter too), for a menu
+    // opened with no press of ours before it.
+    uint32_t anySerial;
 };
 
 extern WaylandSeat waylandSeat;

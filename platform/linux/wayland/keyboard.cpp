@@ -50,8 +50,9 @@ static void TellFocus(WaylandWindow *w, bool focused)
         CoreFocusChanged(w->window->hwnd, focused);
 }
 
-static void OnEnter(void *, wl_keyboard *, uint32_t, wl_surface *surface, wl_array *)
+static void OnEnter(void *, wl_keyboard *, uint32_t serial, wl_surface *surface, wl_array *)
 {
+    waylandSeat.anySerial = serial;
     focus = surface ? WaylandWindowOfSurface(surface) : nullptr;
     TellFocus(focus, true);
 }
@@ -66,6 +67,7 @@ static void OnLeave(void *, wl_keyboard *, uint32_t, wl_surface *)
 static void OnKey(void *, wl_keyboard *, uint32_t serial, uint32_t, uint32_t key, uint32_t keyState)
 {
     const bool down = keyState == WL_KEYBOARD_KEY_STATE_PRESSED;
+    waylandSeat.anySerial = serial;
     if (down) {
         waylandSeat.pressSerial = serial;
         waylandSeat.pressSeen = true;

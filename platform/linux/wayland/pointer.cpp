@@ -96,6 +96,7 @@ static void OnEnter(void *, wl_pointer *, uint32_t serial, wl_surface *surface, 
     WaylandWindow *w = surface ? WaylandWindowOfSurface(surface) : nullptr;
     focus = w;
     enterserial = serial;
+    waylandSeat.anySerial = serial;
     // A button held elsewhere is that surface's until it goes up.
     buttons = 0;
     holding = false;
@@ -148,6 +149,7 @@ static void OnButton(void *, wl_pointer *, uint32_t serial, uint32_t, uint32_t b
 {
     DeliverMotion();
     const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    waylandSeat.anySerial = serial;
     if (pressed) {
         waylandSeat.pressSerial = serial;
         waylandSeat.pressSeen = true;

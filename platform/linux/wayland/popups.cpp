@@ -185,10 +185,14 @@ static bool MakeMenu(ShellPopup *p)
         zwlr_layer_surface_v1_get_popup(parent->layerSurface, p->popup);
         AskKeyboard(parent, true);
     }
-    // A grab names the user's latest press; with none yet (a menu opened
-    // from the bus before any input of ours) the menu shows without one.
-    if (waylandSeat.seat && waylandSeat.pressSeen)
-        xdg_popup_grab(p->popup, waylandSeat.seat, waylandSeat.pressSerial);
+    // A grab names the user's latest press. A menu opened from the bus (a
+    // notification area's click) may come before any press of ours: it
+    // names the latest input event there was, or none; sway and KWin take
+    // that, a compositor that checks dismisses the menu at once, which is
+    // still better than a menu that no click elsewhere closes.
+    if (waylandSeat.seat)
+        xdg_popup_grab(p->popup, waylandSeat.seat,
+                       waylandSeat.pressSeen ? waylandSeat.pressSerial : waylandSeat.anySerial);
     return true;
 }
 
