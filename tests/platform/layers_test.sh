@@ -18,7 +18,7 @@ LAYERS=(api kernel dbus gdi text user ui tray)
 # end does alike (pacing pictures, the session-end signals, icons' pixels, the
 # UI scale), and the popups as shown, for one that reports them.
 FRONT_END_HEADERS=(user/presentation.h user/session_end.h ui/icon_pixels.h ui/ui_scale.h
-    ui/popup_view.h user/modal_loop.h)
+    ui/popup_view.h user/modal_loop.h user/keysym_keys.h)
 failures=0
 fail() {
     echo "$1"

@@ -1,5 +1,5 @@
 // What Wayland's input means to the core, in arithmetic alone (no
-// connection): keysyms as virtual keys, evdev buttons as mouse messages,
+// connection): evdev buttons as mouse messages,
 // the wheel's steps, surface-local positions on the screen, and where a
 // popup is anchored on its parent.
 #pragma once
@@ -8,9 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-// The VK_* code of a keysym, 0 for one the layer's windows have no use for.
-UINT VirtualKeyOfKeysym(uint32_t keysym);
 
 // A wl_pointer button (an evdev code: BTN_LEFT, ...) as the message of its
 // press or release and its MK_* bit; false for the buttons Windows' three

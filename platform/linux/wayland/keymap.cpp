@@ -1,5 +1,5 @@
 // Keys as the core takes them, from xkbcommon's keymap and state.
-#include "platform/linux/wayland/input_mapping.h"
+#include "platform/linux/user/keysym_keys.h"
 #include "platform/linux/wayland/keymap.h"
 
 #include <xkbcommon/xkbcommon.h>
