@@ -353,5 +353,8 @@ void ForgetWaylandOutput(const WaylandOutput *output)
         if (w->output == output) {
             DestroyLayerSurface(w);
             w->recreate = true;
+            // A menu's or a message box's output, which has no layer surface
+            // to let go of it.
+            w->output = nullptr;
         }
 }
