@@ -15,7 +15,8 @@
 # - keys reach the menu: its mnemonic chooses an item, Down and Return the
 #   first; the pointer, by a path that wanders over other items, chooses the
 #   About box, which takes Return, and on sway closes on sway's close;
-# - what it stores at the close is what was shown.
+# - what it stores at the close is what was shown;
+# - under windows (stay on top off) its menu takes the keys too.
 #
 #   tests/e2e/wayland_input_desktops.sh [NAME...]    (default: sway kwin)
 set -u
@@ -203,12 +204,22 @@ on_desktop() {
     gadget=
     echo "$DESKTOP: closed by keys, stored $box as shown"
 
-    # Started again, it is where it was.
+    # Started again, it is where it was; under windows now (stay on top
+    # off), its menu still takes the keys: M turns the centiseconds on.
+    sed -i 's/^stayontop=1/stayontop=0/' "$work/daywane.ini"
     start_gadget keep
     expect_box "started again" "$box"
-    stop_processes "$gadget"
-    gadget=
     echo "$DESKTOP: started again where it was"
+    read -r x y w h <<<"$box"
+    open_menu $((gx + gw - 30)) $((gy + gh - 20)) >/dev/null || exit 1
+    input "key m"
+    expect_box "menu of the gadget under windows after its mnemonic" "$box"
+    open_menu $((gx + gw - 20)) $((gy + gh - 10)) >/dev/null || exit 1
+    input "key c"
+    expect_closed_with_settings "$gadget" 100 "$work/daywane.ini" "left=$x" "top=$y" \
+        "stayontop=0" "milliseconds=1" || fail "closed from under windows: $CLOSE_FAILURE"
+    gadget=
+    echo "$DESKTOP: under windows, its menu took M and C"
 }
 
 status=0

@@ -153,7 +153,9 @@ static const xdg_toplevel_listener TOPLEVEL_LISTENER = {
 
 // A compositor may leave the keys where they were when a popup of a layer
 // surface that takes none grabs them (sway does): while a menu is open its
-// parent asks for the keyboard, which goes to the menu (keyboard.cpp).
+// parent asks for the keyboard, which goes to the menu (keyboard.cpp). sway
+// gives it only to surfaces above windows: one under them comes to the top
+// layer meanwhile, as a window clicked on Windows comes to the front.
 static void AskKeyboard(WaylandWindow *parent, bool ask)
 {
     if (!parent->layerSurface || wayland.lost)
@@ -161,6 +163,10 @@ static void AskKeyboard(WaylandWindow *parent, bool ask)
     zwlr_layer_surface_v1_set_keyboard_interactivity(
         parent->layerSurface, ask ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
                                   : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    if (parent->layer < ZWLR_LAYER_SHELL_V1_LAYER_TOP &&
+        wayland.layerShellVersion >= ZWLR_LAYER_SURFACE_V1_SET_LAYER_SINCE_VERSION)
+        zwlr_layer_surface_v1_set_layer(parent->layerSurface,
+                                        ask ? (uint32_t)ZWLR_LAYER_SHELL_V1_LAYER_TOP : parent->layer);
     CommitWaylandState(parent);
 }
 
