@@ -139,14 +139,7 @@ static void OnFrameDone(void *data, wl_callback *callback, uint32_t)
         return;
     wl_callback_destroy(callback);
     w->frame = nullptr;
-    w->framesDone++;
-    // The pace the compositor shows the surface at, from callbacks that
-    // followed one another (a quiet spell between them is no frame).
-    const uint64_t now = NowUs();
-    const uint64_t since = now - w->lastFrameUs;
-    if (w->lastFrameUs && since < 200000)
-        w->framePeriodUs = w->framePeriodUs > 0 ? w->framePeriodUs * 0.9 + since * 0.1 : since;
-    w->lastFrameUs = now;
+    // The compositor's frame is the pace: a picture that came meanwhile goes now.
     if (w->pacing.pending)
         Commit(w);
 }
@@ -187,7 +180,6 @@ static void Commit(WaylandWindow *w)
     w->configurePending = false;
     wl_surface_commit(w->surface);
     b->busy = true;
-    w->commits++;
     PictureShown(&w->pacing, NowUs());
 }
 
@@ -210,9 +202,8 @@ bool WaylandAttachFirstPicture(WaylandWindow *w)
     for (WaylandBuffer &b : w->buffers)
         UnionRect(&b.stale, &b.stale, &all);
     PacePicture(&w->pacing, NowUs());
-    const uint64_t before = w->commits;
     Commit(w);
-    return w->commits != before;
+    return !w->pacing.pending;
 }
 
 void CommitWaylandState(WaylandWindow *w)
