@@ -44,7 +44,8 @@ left=140 top=10 ontop=1
 [ "$DESKTOP" = kwin ] && ontop=0
 cp "$ROOT/build/daywane" "$work/daywane"
 printf '[Daywane]\nleft=%d\ntop=%d\nstayontop=%d\nmilliseconds=1\n' $left $top $ontop >"$work/daywane.ini"
-WAYLAND_DEBUG=1 "$work/daywane" >"$work/out.txt" 2>"$work/err.txt" &
+# The entry's own choice, not the X11 one the desktop's other tests ask for.
+env -u DAYWANE_FRONT_END WAYLAND_DEBUG=1 "$work/daywane" >"$work/out.txt" 2>"$work/err.txt" &
 gadget=$!
 
 layer_surface() { log | grep -q 'zwlr_layer_shell_v1@[0-9]*\.get_layer_surface'; }
