@@ -7,6 +7,7 @@
 #include "base/base.h"
 #include "platform/linux/host.h"
 #include "platform/linux/user/presentation.h"
+#include "platform/linux/wayland/buffer_ring.h"
 #include "platform/linux/wayland/open.h"
 #include "platform/linux/wayland/output_layout.h"
 
@@ -53,16 +54,16 @@ struct WaylandOutput {
     bool done;                  // described whole at least once
 };
 
-// A buffer of the compositor's shared memory, as many pixels as the window.
+// A buffer of the compositor's shared memory, as many pixels as the
+// window; its size, whether the compositor holds it and what it lacks of
+// the picture are its slot's (buffer_ring.h).
 struct WaylandWindow;
 struct WaylandBuffer {
     WaylandWindow *owner;
+    int index;
     wl_buffer *buffer;
     uint32_t *pixels;
     size_t bytes;
-    int width, height;
-    bool busy;    // the compositor holds it: never written until released
-    RECT stale;   // where it differs from the window's picture
 };
 
 // One window's surface and what is shown of it, made for every role when
@@ -101,6 +102,7 @@ struct WaylandWindow {
     // Presentation: a picture that came is pending in pacing until the
     // frame callback of the last commit is done.
     WaylandBuffer buffers[3];
+    BufferSlot slots[3];
     wl_callback *frame;      // a frame callback asked for and not yet done
     RECT changed;            // what the core changed since the last commit
     PicturePacing pacing;
