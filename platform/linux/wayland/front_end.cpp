@@ -65,16 +65,20 @@ static void Wait(int64_t timeoutMs)
                 break;
         }
         reading = !wayland.lost;
-        // A full socket is flushed as the compositor reads it (POLLOUT below).
-        if (reading && wl_display_flush(wayland.display) < 0 && errno != EAGAIN)
+    }
+    // A full socket is flushed as the compositor reads it: the poll wakes
+    // when it may be written again.
+    bool unsent = false;
+    if (reading && wl_display_flush(wayland.display) < 0) {
+        if (errno == EAGAIN)
+            unsent = true;
+        else
             NoteWaylandError();
     }
     if (!SessionEnds()) {
         static std::vector<pollfd> watched;
         const int fd = reading && !wayland.lost ? wl_display_get_fd(wayland.display) : -1;
-        const short events = POLLIN | (wl_display_flush(wayland.display) < 0 && errno == EAGAIN
-                                           ? POLLOUT
-                                           : 0);
+        const short events = (short)(POLLIN | (unsent ? POLLOUT : 0));
         watched.assign({{fd, fd < 0 ? (short)0 : events, 0}, {SessionEndSignalFd(), POLLIN, 0}});
         watched.resize(2 + CoreDescriptorCount());
         watched.resize(2 + CoreDescriptors(watched.data() + 2, &timeoutMs));

@@ -11,8 +11,17 @@ static const uint32_t OUTPUT_VERSION = 3;  // release
 
 static std::vector<WaylandOutput *> &outputs = *new std::vector<WaylandOutput *>;
 static bool changed;
-// What the layer was last told, to tell a change from a repetition.
-static std::vector<RECT> &told = *new std::vector<RECT>;
+// What the layer was last told (each output's place and scale), to tell a
+// change from a repetition.
+struct ToldOutput {
+    RECT logical;
+    int32_t scale;
+    bool operator==(const ToldOutput &other) const
+    {
+        return EqualRect(&logical, &other.logical) && scale == other.scale;
+    }
+};
+static std::vector<ToldOutput> &told = *new std::vector<ToldOutput>;
 
 WaylandOutput *WaylandOutputOf(wl_output *output)
 {
@@ -207,10 +216,10 @@ bool TakeWaylandOutputChanges()
     if (!changed)
         return false;
     changed = false;
-    std::vector<RECT> now = LogicalRects();
-    if (now.size() == told.size() &&
-        std::equal(now.begin(), now.end(), told.begin(),
-                   [](const RECT &a, const RECT &b) { return EqualRect(&a, &b) != FALSE; }))
+    std::vector<ToldOutput> now;
+    for (const WaylandOutput *o : WaylandOutputs())
+        now.push_back(ToldOutput{o->logical, o->scale});
+    if (now == told)
         return false;
     told = now;
     return true;

@@ -24,33 +24,35 @@ static void Commit(WaylandWindow *w);
 static void OnRelease(void *data, wl_buffer *)
 {
     WaylandBuffer *b = (WaylandBuffer *)data;
-    b->busy = false;
-    // A picture held back because every buffer was held goes now.
     WaylandWindow *w = b->owner;
+    w->slots[b->index].busy = false;
+    // A picture held back because every buffer was held goes now.
     if (w->pacing.pending && !w->frame)
         Commit(w);
 }
 
 static const wl_buffer_listener BUFFER_LISTENER = {.release = OnRelease};
 
-static void FreeBuffer(WaylandBuffer *b)
+static void FreeBuffer(WaylandWindow *w, int index)
 {
-    if (!b->buffer)
-        return;
-    // The compositor may hold it still: it keeps what it copied or mapped
-    // itself, and nothing more is written here.
-    wl_buffer_destroy(b->buffer);
-    munmap(b->pixels, b->bytes);
-    *b = WaylandBuffer{};
+    WaylandBuffer &b = w->buffers[index];
+    if (b.buffer) {
+        // The compositor may hold it still: it keeps what it copied or
+        // mapped itself, and nothing more is written here.
+        wl_buffer_destroy(b.buffer);
+        munmap(b.pixels, b.bytes);
+    }
+    b = WaylandBuffer{};
+    w->slots[index] = BufferSlot{};
 }
 
 void FreeWaylandBuffers(WaylandWindow *w)
 {
-    for (WaylandBuffer &b : w->buffers)
-        FreeBuffer(&b);
+    for (int i = 0; i < 3; i++)
+        FreeBuffer(w, i);
 }
 
-static bool MakeBuffer(WaylandWindow *w, WaylandBuffer *b, int width, int height)
+static bool MakeBuffer(WaylandWindow *w, int index, int width, int height)
 {
     const size_t bytes = (size_t)width * (size_t)height * 4;
     const int fd = memfd_create("daywane-picture", MFD_CLOEXEC);
@@ -65,35 +67,27 @@ static bool MakeBuffer(WaylandWindow *w, WaylandBuffer *b, int width, int height
     }
     wl_shm_pool *pool = wl_shm_create_pool(wayland.shm, fd, (int32_t)bytes);
     close(fd);
-    *b = WaylandBuffer{};
-    b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4,
-                                          WL_SHM_FORMAT_ARGB8888);
+    WaylandBuffer &b = w->buffers[index];
+    b = WaylandBuffer{w, index, nullptr, (uint32_t *)memory, bytes};
+    b.buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
     wl_shm_pool_destroy(pool);
-    wl_buffer_add_listener(b->buffer, &BUFFER_LISTENER, b);
-    b->owner = w;
-    b->pixels = (uint32_t *)memory;
-    b->bytes = bytes;
-    b->width = width;
-    b->height = height;
-    b->stale = RECT{0, 0, width, height};
+    wl_buffer_add_listener(b.buffer, &BUFFER_LISTENER, &b);
+    w->slots[index] = BufferSlot{true, false, width, height, RECT{0, 0, width, height}};
     return true;
 }
 
 // A buffer of the picture's size that the compositor does not hold, made
-// where needed; null when all are held (the release brings the picture).
-static WaylandBuffer *FreeBufferFor(WaylandWindow *w)
+// where needed; -1 when all are held (the release brings the picture).
+static int FreeBufferFor(WaylandWindow *w)
 {
-    const int width = w->window->width, height = w->window->height;
-    for (WaylandBuffer &b : w->buffers)
-        if (b.buffer && !b.busy && (b.width != width || b.height != height))
-            FreeBuffer(&b);
-    for (WaylandBuffer &b : w->buffers)
-        if (b.buffer && !b.busy)
-            return &b;
-    for (WaylandBuffer &b : w->buffers)
-        if (!b.buffer)
-            return MakeBuffer(w, &b, width, height) ? &b : nullptr;
-    return nullptr;
+    bool drop[3];
+    const BufferChoice choice = ChooseBuffer(w->slots, 3, w->window->width, w->window->height, drop);
+    for (int i = 0; i < 3; i++)
+        if (drop[i])
+            FreeBuffer(w, i);
+    if (choice.make && !MakeBuffer(w, choice.slot, w->window->width, w->window->height))
+        return -1;
+    return choice.slot;
 }
 
 static void CopyRows(uint32_t *to, const uint32_t *from, int width, const RECT &area)
@@ -139,14 +133,7 @@ static void OnFrameDone(void *data, wl_callback *callback, uint32_t)
         return;
     wl_callback_destroy(callback);
     w->frame = nullptr;
-    w->framesDone++;
-    // The pace the compositor shows the surface at, from callbacks that
-    // followed one another (a quiet spell between them is no frame).
-    const uint64_t now = NowUs();
-    const uint64_t since = now - w->lastFrameUs;
-    if (w->lastFrameUs && since < 200000)
-        w->framePeriodUs = w->framePeriodUs > 0 ? w->framePeriodUs * 0.9 + since * 0.1 : since;
-    w->lastFrameUs = now;
+    // The compositor's frame is the pace: a picture that came meanwhile goes now.
     if (w->pacing.pending)
         Commit(w);
 }
@@ -160,18 +147,13 @@ static void Commit(WaylandWindow *w)
     if (wayland.lost || !w->configured || !window->pixels || window->width <= 0 ||
         window->height <= 0)
         return;
-    WaylandBuffer *b = FreeBufferFor(w);
-    if (!b)
+    const int slot = FreeBufferFor(w);
+    if (slot < 0)
         return;
+    WaylandBuffer *b = &w->buffers[slot];
     const RECT all{0, 0, window->width, window->height};
-    RECT copy;
-    UnionRect(&copy, &b->stale, &w->changed);
-    if (IntersectRect(&copy, &copy, &all))
-        CopyRows(b->pixels, window->pixels, window->width, copy);
-    SetRectEmpty(&b->stale);
-    for (WaylandBuffer &other : w->buffers)
-        if (&other != b && other.buffer)
-            UnionRect(&other.stale, &other.stale, &w->changed);
+    const RECT copy = TakeBufferForCommit(w->slots, 3, slot, w->changed);
+    CopyRows(b->pixels, window->pixels, window->width, copy);
     RECT damage = w->changed;
     if (ApplyScale(w))
         damage = all;
@@ -186,8 +168,6 @@ static void Commit(WaylandWindow *w)
         zwlr_layer_surface_v1_ack_configure(w->layerSurface, w->configureSerial);
     w->configurePending = false;
     wl_surface_commit(w->surface);
-    b->busy = true;
-    w->commits++;
     PictureShown(&w->pacing, NowUs());
 }
 
@@ -207,12 +187,12 @@ bool WaylandAttachFirstPicture(WaylandWindow *w)
     }
     const RECT all{0, 0, w->window->width, w->window->height};
     UnionRect(&w->changed, &w->changed, &all);
-    for (WaylandBuffer &b : w->buffers)
-        UnionRect(&b.stale, &b.stale, &all);
+    for (BufferSlot &slot : w->slots)
+        if (slot.made)
+            slot.stale = all;
     PacePicture(&w->pacing, NowUs());
-    const uint64_t before = w->commits;
     Commit(w);
-    return w->commits != before;
+    return !w->pacing.pending;
 }
 
 void CommitWaylandState(WaylandWindow *w)

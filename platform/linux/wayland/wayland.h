@@ -7,6 +7,7 @@
 #include "base/base.h"
 #include "platform/linux/host.h"
 #include "platform/linux/user/presentation.h"
+#include "platform/linux/wayland/buffer_ring.h"
 #include "platform/linux/wayland/open.h"
 #include "platform/linux/wayland/output_layout.h"
 
@@ -53,20 +54,24 @@ struct WaylandOutput {
     bool done;                  // described whole at least once
 };
 
-// A buffer of the compositor's shared memory, as many pixels as the window.
+// A buffer of the compositor's shared memory, as many pixels as the
+// window; its size, whether the compositor holds it and what it lacks of
+// the picture are its slot's (buffer_ring.h).
 struct WaylandWindow;
 struct WaylandBuffer {
     WaylandWindow *owner;
+    int index;
     wl_buffer *buffer;
     uint32_t *pixels;
     size_t bytes;
-    int width, height;
-    bool busy;    // the compositor holds it: never written until released
-    RECT stale;   // where it differs from the window's picture
 };
 
-// One window's surface and what is shown of it. The role objects are the
-// creator's: a layer surface here, an xdg_popup or xdg_toplevel in input's.
+// One window's surface and what is shown of it, made for every role when
+// the window is created (the role is known only when it is first shown).
+// The role objects are their creator's: the layer surface of a plain window
+// here, the xdg_popup or xdg_toplevel of a menu or dialog in input's, whose
+// creator acks its configures, sets configured and output (whose scale it
+// takes), and draws through WaylandPresent.
 struct WaylandWindow {
     FrontEndWindow *window;
     wl_surface *surface;
@@ -94,14 +99,13 @@ struct WaylandWindow {
     wp_viewport *viewport;
     wp_fractional_scale_v1 *fractional;
     double preferredScale;   // from fractional scale, 0 until told
-    // Presentation.
+    // Presentation: a picture that came is pending in pacing until the
+    // frame callback of the last commit is done.
     WaylandBuffer buffers[3];
+    BufferSlot slots[3];
     wl_callback *frame;      // a frame callback asked for and not yet done
     RECT changed;            // what the core changed since the last commit
     PicturePacing pacing;
-    uint64_t lastFrameUs;    // the last frame callback, to learn the pace
-    double framePeriodUs;    // the pace the callbacks show (0: not learnt yet)
-    uint64_t framesDone, commits;
 };
 
 // The registry and connection (connection.cpp).

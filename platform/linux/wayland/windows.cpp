@@ -243,6 +243,8 @@ void DestroyWaylandWindow(FrontEndWindow *window)
     WaylandDestroyShellPopup(window);
     if (!wayland.lost) {
         DestroyLayerSurface(w);
+        if (w->frame)
+            wl_callback_destroy(w->frame);
         for (auto &sync : w->originSyncs)
             wl_callback_destroy(sync.first);
         if (w->viewport)
@@ -341,10 +343,14 @@ void RecreateWaylandSurfaces()
 
 void ReplaceWaylandWindowsOnOutputs()
 {
-    // The primary, and so the screen's coordinates, may have moved as well.
+    // The primary, and so the screen's coordinates, may have moved as well,
+    // and a scale changed: the whole picture goes again.
     for (WaylandWindow *w : windows)
-        if (w->layerSurface)
+        if (w->layerSurface) {
             PlaceWaylandWindow(w->window);
+            const RECT all{0, 0, w->window->width, w->window->height};
+            WaylandPresent(w, &all);
+        }
 }
 
 void ForgetWaylandOutput(const WaylandOutput *output)
