@@ -8,7 +8,11 @@
 #                            kwin (kwin_wayland --virtual) or sway (headless,
 #                            waybar's tray). Exports DISPLAY (and XAUTHORITY
 #                            where the server wants it) for X11 clients, and
-#                            DESKTOP, the name.
+#                            DESKTOP, the name. On kwin and sway, which
+#                            offer the layer shell, DAYWANE_FRONT_END=x11
+#                            keeps the gadget the X11 client the tests
+#                            written for one expect; tests of the Wayland
+#                            front end unset it.
 #   desktop_stop             ends every process of the desktop by its pid;
 #                            fails when something had to be hunted down or
 #                            was left behind, and says what
@@ -63,7 +67,7 @@ DESKTOP_SAVED_ENV=()
 DESKTOP_DRIVER_IN= DESKTOP_DRIVER_OUT= DESKTOP_REPLY=
 DESKTOP_SERVER_PID= DESKTOP_X_NUMBER=
 DESKTOP_EXPORTS=(DISPLAY XAUTHORITY WAYLAND_DISPLAY XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
-    DBUS_SYSTEM_BUS_ADDRESS SWAYSOCK DAYWANE_DESKTOP_TAG)
+    DBUS_SYSTEM_BUS_ADDRESS SWAYSOCK DAYWANE_DESKTOP_TAG DAYWANE_FRONT_END)
 
 desktop_log() { echo "desktop[$DESKTOP]: $*" >&2; }
 
@@ -575,6 +579,7 @@ desktop_start() {
         DESKTOP_KEEP_DIR=1 desktop_stop
         return 1
     fi
+    case $name in kwin | sway) export DAYWANE_FRONT_END=x11 ;; esac
     export DESKTOP
 }
 

@@ -15,6 +15,11 @@ deb="$dist/daywane_${version}_amd64.deb"
 [ -f "$deb" ] || fail "no $deb (run scripts/package)"
 dpkg-deb -x "$deb" "$work/root" || fail "cannot unpack $deb"
 dpkg-deb -f "$deb" Depends | grep -q libx11 || fail "no X11 dependency computed: $(dpkg-deb -f "$deb" Depends)"
+# The Wayland front end's libraries: the client, the cursor theme, xkbcommon.
+for library in libwayland-client libwayland-cursor libxkbcommon; do
+    dpkg-deb -f "$deb" Depends | grep -q "$library" ||
+        fail "no dependency on $library computed: $(dpkg-deb -f "$deb" Depends)"
+done
 dpkg-deb -f "$deb" Recommends | grep -q fonts-ipafont-gothic || fail "the IPA fonts are not recommended"
 for f in usr/bin/daywane usr/bin/daywane-snapshot usr/share/applications/daywane.desktop \
     usr/share/icons/hicolor/scalable/apps/daywane.svg usr/share/icons/hicolor/48x48/apps/daywane.png \

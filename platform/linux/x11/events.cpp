@@ -1,52 +1,13 @@
 // X events turned into what the window manager core understands: uncovered
 // areas, moves and resizes by the window manager, close requests, focus,
 // mouse and keys, and changes of the monitors.
+#include "platform/linux/user/keysym_keys.h"
 #include "platform/linux/x11/x11.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/Xrandr.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
-
-static UINT VirtualKey(KeySym sym)
-{
-    if (sym >= XK_a && sym <= XK_z)
-        return (UINT)('A' + (sym - XK_a));
-    if (sym >= XK_A && sym <= XK_Z)
-        return (UINT)('A' + (sym - XK_A));
-    if (sym >= XK_0 && sym <= XK_9)
-        return (UINT)('0' + (sym - XK_0));
-    if (sym >= XK_KP_0 && sym <= XK_KP_9)
-        return (UINT)(0x60 + (sym - XK_KP_0));  // VK_NUMPAD0..9
-    if (sym >= XK_F1 && sym <= XK_F12)
-        return (UINT)(0x70 + (sym - XK_F1));  // VK_F1..F12
-    switch (sym) {
-    case XK_Return:
-    case XK_KP_Enter: return VK_RETURN;
-    case XK_Escape: return VK_ESCAPE;
-    case XK_space: return VK_SPACE;
-    case XK_Left: return VK_LEFT;
-    case XK_Up: return VK_UP;
-    case XK_Right: return VK_RIGHT;
-    case XK_Down: return VK_DOWN;
-    case XK_BackSpace: return 0x08;
-    case XK_Tab: return 0x09;
-    case XK_Prior: return 0x21;
-    case XK_Next: return 0x22;
-    case XK_End: return 0x23;
-    case XK_Home: return 0x24;
-    case XK_Insert: return 0x2D;
-    case XK_Delete: return 0x2E;
-    case XK_Shift_L:
-    case XK_Shift_R: return 0x10;
-    case XK_Control_L:
-    case XK_Control_R: return 0x11;
-    case XK_Alt_L:
-    case XK_Alt_R: return 0x12;
-    default: return 0;
-    }
-}
 
 static WPARAM KeysOf(unsigned state)
 {
@@ -104,9 +65,9 @@ static void OnKey(X11Window *xw, XKeyEvent &e, bool press)
     KeySym typed;
     int length = XLookupString(&e, text, sizeof text, &typed, nullptr);
     // The key itself, whatever the modifiers make it type.
-    UINT vk = VirtualKey(XLookupKeysym(&e, 0));
+    UINT vk = VirtualKeyOfKeysym((uint32_t)XLookupKeysym(&e, 0));
     if (!vk)
-        vk = VirtualKey(typed);
+        vk = VirtualKeyOfKeysym((uint32_t)typed);
     if (!vk)
         return;
     char character = length == 1 && (unsigned char)text[0] < 0x80 ? text[0] : 0;

@@ -1,0 +1,52 @@
+// What Wayland's input means to the core, in arithmetic alone (no
+// connection): evdev buttons as mouse messages,
+// the wheel's steps, surface-local positions on the screen, and where a
+// popup is anchored on its parent.
+#pragma once
+
+#include "platform/linux/api/win32_user.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// A wl_pointer button (an evdev code: BTN_LEFT, ...) as the message of its
+// press or release and its MK_* bit; false for the buttons Windows' three
+// do not cover.
+bool MouseButtonMessage(uint32_t button, bool pressed, UINT *message, WPARAM *bit);
+
+// The wheel's turn in one pointer frame as WM_MOUSEWHEEL's delta (120 a
+// notch, positive away from the user): from its notches where the device
+// has them, else from its distance (Wayland's units, 10 a notch).
+int WheelDelta(bool notched, int notches, double distance);
+
+// A surface-local position (wl_fixed_t, 24.8) on a surface whose top-left is
+// at origin, in whole screen pixels. Outside the surface (a button held)
+// the position may be negative: it is floored, not truncated.
+POINT ScreenPointOfSurface(POINT origin, int32_t fixedX, int32_t fixedY);
+
+// The same position in the client coordinates of a window the layer has at
+// rect, which the compositor may not have moved there yet: the client point
+// that rect's top-left plus it is where the pointer is.
+POINT ClientPointOfSurface(POINT origin, const RECT &rect, int32_t fixedX, int32_t fixedY);
+
+// Where the pointer is while a button is held, followed by the compositor's
+// relative motion from where it was pressed: while a button is held,
+// compositors differ in the place a surface-local position refers to once
+// the surface has moved (sway keeps the place it had at the press, KWin
+// takes the new place only some time after the commit), but the pointer's
+// own travel is the same everywhere. Kept in fractions of a pixel, and
+// within the outputs as the compositor keeps its pointer.
+struct HeldPointer {
+    double x, y;
+};
+HeldPointer HeldPointerAt(POINT origin, int32_t fixedX, int32_t fixedY);
+// Moved by dx, dy (wl_fixed_t), then onto the nearest of count outputs
+// (screen coordinates) if off them all; none: not kept at all.
+void MoveHeldPointer(HeldPointer *pointer, int32_t fixedDx, int32_t fixedDy, const RECT *outputs,
+                     size_t count);
+POINT HeldPointerPixel(const HeldPointer &pointer);
+
+// The positioner's anchor rectangle for a popup whose top-left is to be at
+// place (screen coordinates), relative to a parent whose top-left is at
+// parentOrigin: one pixel, from whose top-left the popup grows down and right.
+RECT PopupAnchorRect(POINT place, POINT parentOrigin);
