@@ -5,8 +5,9 @@
 #   desktop_start NAME       openbox (Xvfb, openbox, trayer), xfce (Xvfb,
 #                            xfwm4, xfce4-panel), gnome-shell (Wayland, with
 #                            the AppIndicator extension), mutter (Wayland),
-#                            kwin (kwin_wayland --virtual) or sway (headless,
-#                            waybar's tray). Exports DISPLAY (and XAUTHORITY
+#                            kwin (kwin_wayland --virtual), sway (headless,
+#                            waybar's tray) or weston (desktop-shell, no
+#                            panel). Exports DISPLAY (and XAUTHORITY
 #                            where the server wants it) for X11 clients, and
 #                            DESKTOP, the name.
 #   desktop_stop             ends every process of the desktop by its pid;
@@ -46,7 +47,7 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
-DESKTOP_NAMES=(openbox xfce gnome-shell mutter kwin sway)
+DESKTOP_NAMES=(openbox xfce gnome-shell mutter kwin sway weston)
 DESKTOP_TOOLS=${DESKTOP_TOOLS:-$ROOT/build/tools/e2e}
 DESKTOP_WIDTH=${DESKTOP_WIDTH:-1280}
 DESKTOP_HEIGHT=${DESKTOP_HEIGHT:-800}
@@ -63,7 +64,7 @@ DESKTOP_PIDS=()
 DESKTOP_ENV=()
 DESKTOP_SAVED_ENV=()
 DESKTOP_DRIVER_IN= DESKTOP_DRIVER_OUT= DESKTOP_REPLY=
-DESKTOP_SERVER_PID= DESKTOP_X_NUMBER=
+DESKTOP_SERVER_PID= DESKTOP_X_NUMBER= DESKTOP_OUTER_DISPLAY=
 DESKTOP_EXPORTS=(DISPLAY XAUTHORITY WAYLAND_DISPLAY XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
     DBUS_SYSTEM_BUS_ADDRESS SWAYSOCK DAYWANE_DESKTOP_TAG)
 
@@ -580,6 +581,63 @@ EOF
     desktop_await desktop_bus_has org.kde.StatusNotifierWatcher
 }
 
+# --- weston -----------------------------------------------------------------
+
+# weston's headless backend runs with Xwayland, but it has no input devices
+# and weston offers no protocol to make one (no virtual pointer, no fake
+# input; its test protocol is only in its own test suite). Its X11 backend
+# on a private Xvfb is as headless and has a seat: XTEST into that Xvfb
+# reaches weston as a user's input does, and weston hands it on to its
+# clients. The outer Xvfb is weston's hardware and nothing else; the
+# clients' X display is weston's Xwayland.
+desktop_weston_start() {
+    desktop_xvfb || return 1
+    DESKTOP_OUTER_DISPLAY=$DISPLAY
+    cat >"$DESKTOP_DIR/weston.ini" <<EOF
+[core]
+idle-time=0
+[shell]
+panel-position=none
+locking=false
+animation=none
+startup-animation=none
+close-animation=none
+focus-animation=none
+background-color=0xff3f3f3f
+EOF
+    # weston takes the first free X display from :0 for Xwayland (it has no
+    # setting for it) and logs which, before any client needs it.
+    desktop_session_bus || return 1
+    desktop_spawn compositor weston ${DESKTOP_WESTON_DEBUG:-} --backend=x11-backend.so --use-pixman \
+        --width="$DESKTOP_WIDTH" --height="$DESKTOP_HEIGHT" --xwayland --socket=wayland-weston \
+        --config="$DESKTOP_DIR/weston.ini"
+    DESKTOP_SERVER_PID=$DESKTOP_LAST_PID
+    desktop_await desktop_weston_display || return 1
+    export DISPLAY WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/wayland-weston
+    DISPLAY=$(desktop_weston_display)
+    DESKTOP_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
+    # Xwayland starts with the first X client; weston's window manager is
+    # up once it names its check window.
+    desktop_await test -S "$WAYLAND_DISPLAY" && desktop_await desktop_x_wm_ready &&
+        desktop_await desktop_weston_output_shown
+}
+
+desktop_weston_display() {
+    local n
+    n=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$DESKTOP_DIR/compositor.log" |
+        head -1)
+    [ -n "$n" ] && echo ":$n"
+}
+
+# weston's output, a window at the outer Xvfb's corner as large as its screen.
+desktop_weston_output_shown() {
+    local id
+    id=$(DISPLAY=$DESKTOP_OUTER_DISPLAY xwininfo -root -children 2>/dev/null |
+        awk '/"Weston Compositor/ { print $1; exit }')
+    [ -n "$id" ] && [ "$(DISPLAY=$DESKTOP_OUTER_DISPLAY desktop_window_box "$id")" = \
+        "0 0 $DESKTOP_WIDTH $DESKTOP_HEIGHT" ]
+}
+
 # --- the interface ----------------------------------------------------------
 
 desktop_start() {
@@ -653,6 +711,7 @@ desktop_stop() {
     desktop_restore_env
     [ -n "${DESKTOP_KEEP_DIR:-}" ] || rm -rf "$DESKTOP_DIR"
     DESKTOP= DESKTOP_DIR= DESKTOP_PIDS=() DESKTOP_ENV=() DESKTOP_SERVER_PID= DESKTOP_X_NUMBER=
+    DESKTOP_OUTER_DISPLAY=
     return $status
 }
 
@@ -696,6 +755,13 @@ desktop_input() {
                 return 1
             }
             ;;
+        weston)
+            # shellcheck disable=SC2086 # the command's words
+            DISPLAY=$DESKTOP_OUTER_DISPLAY desktop_xtest $command || {
+                desktop_log "input failed: $command"
+                return 1
+            }
+            ;;
         *) desktop_driver_do "$command" || return 1 ;;
         esac
     done
@@ -709,6 +775,8 @@ desktop_screenshot() {
     gnome-shell) desktop_driver_do shot "$file" ;;
     kwin) timeout 20 "$DESKTOP_TOOLS/kwin-screenshot" "$file" ;;
     sway) grim "$file" ;;
+    # What weston shows is its output window's content.
+    weston) DISPLAY=$DESKTOP_OUTER_DISPLAY import -window root "$file" ;;
     *) return 2 ;;
     esac
 }
@@ -722,6 +790,9 @@ desktop_supports() {
     # sway keeps floating windows in the order they were raised and has no
     # "above" for an X11 window.
     above:sway) return 1 ;;
+    # weston's X window manager knows no above state, and weston no
+    # taskbar or skip-taskbar state.
+    above:weston | skip-taskbar:weston) return 1 ;;
     above:*) return 0 ;;
     compositing:openbox) return 1 ;;
     compositing:*) return 0 ;;
@@ -907,6 +978,9 @@ desktop_close_window() {
     # sway's X window manager ignores _NET_CLOSE_WINDOW; its own kill sends
     # WM_DELETE_WINDOW.
     sway) swaymsg "[id=$(($1))] kill" >/dev/null ;;
+    # weston's close is the button of the frame it draws, which sends
+    # WM_DELETE_WINDOW; an undecorated window is asked the same way.
+    weston) "$DESKTOP_TOOLS/close-request" "$1" ;;
     *) wmctrl -i -c "$1" ;;
     esac
 }
