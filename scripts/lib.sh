@@ -33,7 +33,8 @@ require_packages() {
 
 NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libx11-dev libxext-dev
     libxrandr-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev libsystemd-dev
-    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth tzdata mount dbus-daemon)
+    fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth tzdata mount dbus-daemon
+    libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev)
 DESKTOP_PACKAGES=(openbox xdotool x11-utils x11-xserver-utils wmctrl imagemagick trayer tint2 bspwm
     xserver-xephyr libfaketime picom)
 # The desktops of tests/e2e/desktops.sh (GNOME Shell and mutter, KWin, sway

@@ -2,12 +2,14 @@
 # The layers of the Linux platform stay apart: each folder includes only from
 # the folders below it (api, kernel, dbus, gdi, text, user, ui, tray, in that
 # order) and host.h, and within a folder no file reaches back to itself through
-# the others (foo.h and foo.cpp counting as one); the front ends (host.cpp's
-# do-nothing one too) only their own files, the API, host.h and the few headers
-# of the core's rooms listed for them; host.h only the API; X11 only in x11/ of
-# all the gadget's source; app/ and render/ only the one API header, and render/
-# nothing of app/. Every one of them may include base/base.h, which includes
-# only the API header. Arguments: test programs that must not link X11.
+# the others (foo.h and foo.cpp counting as one); the front ends (x11/,
+# wayland/, headless/, and host.cpp's do-nothing one) only their own files, the
+# API, host.h and the few headers of the core's rooms listed for them; the
+# process's entry (entry/) that and the front ends' open.h; host.h only the
+# API; X11 only in x11/ and Wayland only in wayland/ of all the gadget's
+# source; app/ and render/ only the one API header, and render/ nothing of app/. Every one of them may include base/base.h, which includes
+# only the API header. Arguments: test programs that must link neither X11 nor
+# Wayland.
 set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$ROOT" || exit 1
@@ -54,7 +56,11 @@ allowed_in_platform() {
     local to=${target#platform/linux/}
     to=${to%%/*}
     case $folder in
-    x11 | headless) [ "$to" = "$folder" ] || [ "$to" = api ] || front_end_header "$target" ;;
+    x11 | wayland | headless) [ "$to" = "$folder" ] || [ "$to" = api ] || front_end_header "$target" ;;
+    entry)
+        [ "$to" = entry ] || [ "$to" = api ] || front_end_header "$target" ||
+            [ "$target" = platform/linux/x11/open.h ] || [ "$target" = platform/linux/wayland/open.h ]
+        ;;
     top) [ "$to" = api ] || front_end_header "$target" ;;
     page) [ "$to" = api ] ;;
     *)
@@ -111,6 +117,11 @@ for file in $(git ls-files 'platform/*' 'app/*' 'render/*' 'base/*' | grep -E '\
     grep -v '^platform/linux/x11/'); do
     grep -q '#[[:space:]]*include[[:space:]]*<X11/' "$file" && fail "$file includes an X11 header"
 done
+for file in $(git ls-files 'platform/*' 'app/*' 'render/*' 'base/*' | grep -E '\.(h|cpp)$' |
+    grep -v '^platform/linux/wayland/'); do
+    grep -qE '#[[:space:]]*include[[:space:]]*<(wayland-|[a-z-]*-client-protocol\.h)' "$file" &&
+        fail "$file includes a Wayland header"
+done
 
 for file in $(git ls-files 'app/*' 'render/*' | grep -E '\.(h|cpp)$'); do
     while read -r target; do
@@ -137,6 +148,7 @@ done
 
 for program in "$@"; do
     readelf -d "$program" | grep -q 'NEEDED.*libX11' && fail "$program links X11"
+    readelf -d "$program" | grep -q 'NEEDED.*libwayland' && fail "$program links Wayland"
 done
 
 [ "$failures" -eq 0 ] && echo "layers apart: every include and link as it should be"

@@ -1,8 +1,9 @@
 // The X11 front end's own state and the functions its files share; nothing
-// outside x11/ includes it.
+// outside x11/ includes it (the entry includes open.h).
 #pragma once
 
 #include "platform/linux/host.h"
+#include "platform/linux/x11/open.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -87,11 +88,7 @@ bool ConnectX11(std::string *failure);
 void TrapErrors();
 int UntrapErrors();
 
-// The front end (front_end.cpp): opens the display and selects it.
-bool OpenX11FrontEnd(std::string *failure);
-// Whether the connection was lost; from then on nothing is sent to X and the
-// windows live on in the layer alone.
-bool X11DisplayLost();
+// The front end (front_end.cpp) and the connection's loss: open.h.
 
 // Windows (windows.cpp).
 X11Window *FindX11Window(::Window window);
