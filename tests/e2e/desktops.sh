@@ -33,12 +33,17 @@
 #   desktop_close_window ID  asks the window manager to close X window ID
 #                            as a user would
 #   desktop_supports WHAT    xembed-tray, sni-tray, screenshot, above (stay
-#                            on top), compositing or skip-taskbar: what the
+#                            on top), compositing, skip-taskbar or
+#                            layer-shell (the gadget's Wayland front end
+#                            runs there; DESKTOP_FRONT_END=wayland has the
+#                            tests use it, x11 by default): what the
 #                            desktop can do at all, for tests to skip what
 #                            it cannot
 #
 # and for the tests: desktop_gadget_window, desktop_window_box,
-# desktop_frame_box, desktop_popups_of (below).
+# desktop_frame_box, desktop_popups_of, and where X knows nothing of the
+# gadget, desktop_held_clock, desktop_changes, desktop_changed_box,
+# desktop_park_pointer, desktop_cover_screen (below).
 #
 # Runs as root (CI's case) with no display. sway refuses root: it runs as an
 # unprivileged user (DESKTOP_SWAY_USER, made when missing) that lets root's
@@ -66,7 +71,7 @@ DESKTOP_SAVED_ENV=()
 DESKTOP_DRIVER_IN= DESKTOP_DRIVER_OUT= DESKTOP_REPLY=
 DESKTOP_SERVER_PID= DESKTOP_X_NUMBER= DESKTOP_OUTER_DISPLAY=
 DESKTOP_EXPORTS=(DISPLAY XAUTHORITY WAYLAND_DISPLAY XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
-    DBUS_SYSTEM_BUS_ADDRESS SWAYSOCK DAYWANE_DESKTOP_TAG)
+    DBUS_SYSTEM_BUS_ADDRESS SWAYSOCK DAYWANE_DESKTOP_TAG DAYWANE_FRONT_END)
 
 desktop_log() { echo "desktop[$DESKTOP]: $*" >&2; }
 
@@ -638,6 +643,87 @@ desktop_weston_output_shown() {
         "0 0 $DESKTOP_WIDTH $DESKTOP_HEIGHT" ]
 }
 
+# --- the gadget's front end -------------------------------------------------
+
+# Which of the gadget's front ends the tests run on a desktop with the layer
+# shell (sway, kwin): x11 (through Xwayland, as before the Wayland front end
+# came) unless DESKTOP_FRONT_END=wayland. Elsewhere the gadget chooses for
+# itself, which is what those desktops test.
+DESKTOP_FRONT_END=${DESKTOP_FRONT_END:-x11}
+
+desktop_choose_front_end() {
+    desktop_supports layer-shell && [ "$DESKTOP_FRONT_END" != wayland ] &&
+        export DAYWANE_FRONT_END=x11
+    return 0
+}
+
+# A layer surface is in no window list sway or KWin show a client, so the
+# tests find the gadget where a user does: on the screen. The gadget's clock
+# held by libfaketime keeps its picture still, so that what changed between
+# two screenshots is what the test did.
+DESKTOP_FAKETIME_LIB=
+for lib in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -e "$lib" ] && DESKTOP_FAKETIME_LIB=$lib
+done
+
+# The environment that holds a program's clock at DATE TIME, for env.
+desktop_held_clock() {
+    echo "$1 $2" >"$DESKTOP_DIR/held-clock"
+    # (The sanitizers' runtime, linked in, would rather be loaded first.)
+    echo LD_PRELOAD="$DESKTOP_FAKETIME_LIB" FAKETIME_TIMESTAMP_FILE="$DESKTOP_DIR/held-clock" \
+        FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+}
+
+# The pointer where it changes nothing and shows on no test's spot: the
+# screen's bottom-right corner, off the panels.
+desktop_park_pointer() {
+    desktop_input "move $((DESKTOP_WIDTH - 4)) $((DESKTOP_HEIGHT - 4))"
+}
+
+# What differs between screenshots BEFORE and NOW (PNG files): "X Y W H
+# AREA" a line for each patch of touching changed pixels, the largest
+# first. A patch of its own is a pointer drawn into the screenshot, an icon
+# come to a panel.
+desktop_changes() {
+    convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 0 \
+        -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+        awk '$NF ~ /255/ { split($2, g, /[x+]/); print g[3], g[4], g[1], g[2], $4 }' | sort -k5,5nr
+}
+
+# "X Y W H" of the largest patch that changed on the screen since the
+# screenshot BEFORE, at least MIN_AREA pixels (default 400, more than a
+# pointer); fails when there is none. A fresh screenshot goes to NOW (a
+# file of the desktop's folder unless given).
+desktop_changed_box() {
+    local before=$1 min=${2:-400} now=${3:-$DESKTOP_DIR/changed.png} x y w h area
+    desktop_screenshot "$now" || return 1
+    read -r x y w h area <<<"$(desktop_changes "$before" "$now" | head -1)"
+    [ -n "$area" ] && [ "$area" -ge "$min" ] && echo "$x $y $w $h"
+}
+
+# A window that covers the whole screen, opaque: an X client through
+# Xwayland made fullscreen by the compositor. Its pid in DESKTOP_COVER_PID.
+DESKTOP_COVER_PID=
+desktop_cover_screen() {
+    local id
+    xclock -norender -bg '#202020' -fg '#202020' -hd '#202020' -hl '#202020' -update 3600 \
+        -geometry 200x200+100+100 >/dev/null 2>&1 &
+    DESKTOP_COVER_PID=$!
+    desktop_wait 10 eval 'id=$(xdotool search --onlyvisible --pid '"$DESKTOP_COVER_PID"' 2>/dev/null | head -1); [ -n "$id" ]' ||
+        return 1
+    case $DESKTOP in
+    sway) swaymsg "[id=$((id))] fullscreen enable" >/dev/null ;;
+    *) wmctrl -i -r "$id" -b add,fullscreen ;;
+    esac || return 1
+    desktop_wait 10 eval '[ "$(desktop_window_box '"$id"')" = "0 0 $DESKTOP_WIDTH $DESKTOP_HEIGHT" ]'
+}
+
+desktop_uncover_screen() {
+    [ -n "$DESKTOP_COVER_PID" ] && stop_processes "$DESKTOP_COVER_PID"
+    DESKTOP_COVER_PID=
+}
+
 # --- the interface ----------------------------------------------------------
 
 desktop_start() {
@@ -663,7 +749,7 @@ desktop_start() {
     local home=$DESKTOP_DIR/home
     DESKTOP_ENV=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
         XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" NO_AT_BRIDGE=1)
-    "desktop_${name}_start"
+    "desktop_${name}_start" && desktop_choose_front_end
     local started=$?
     DESKTOP_X_NUMBER=${DISPLAY:-}
     DESKTOP_X_NUMBER=${DESKTOP_X_NUMBER#:}
@@ -794,6 +880,8 @@ desktop_supports() {
     # taskbar or skip-taskbar state.
     above:weston | skip-taskbar:weston) return 1 ;;
     above:*) return 0 ;;
+    layer-shell:sway | layer-shell:kwin) return 0 ;;
+    layer-shell:*) return 1 ;;
     compositing:openbox) return 1 ;;
     compositing:*) return 0 ;;
     # sway's X window manager rewrites _NET_WM_STATE with the few states it
