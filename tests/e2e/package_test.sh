@@ -17,6 +17,8 @@ deb="$dist/daywane_${version}_amd64.deb"
 [ -f "$deb" ] || fail "no $deb (run scripts/package)"
 dpkg-deb -x "$deb" "$work/root" || fail "cannot unpack $deb"
 dpkg-deb -f "$deb" Depends | grep -q libx11 || fail "no X11 dependency computed: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q libwayland-client ||
+    fail "no Wayland dependency computed: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Recommends | grep -q fonts-ipafont-gothic || fail "the IPA fonts are not recommended"
 for f in usr/bin/daywane usr/bin/daywane-snapshot usr/share/applications/daywane.desktop \
     usr/share/icons/hicolor/scalable/apps/daywane.svg usr/share/icons/hicolor/48x48/apps/daywane.png \

@@ -54,7 +54,8 @@ LayerPlace PlaceOnOutputs(const RECT *outputs, size_t count, const RECT &window)
     const int64_t right = std::max<int64_t>(window.right, left + 1);
     const int64_t bottom = std::max<int64_t>(window.bottom, top + 1);
     int best = -1;
-    int64_t bestShared = 0, bestDistance = INT64_MAX;
+    int64_t bestShared = 0;
+    long double bestDistance = 0;
     for (size_t i = 0; i < count; i++) {
         const RECT &o = outputs[i];
         if (o.right <= o.left || o.bottom <= o.top)
@@ -63,8 +64,10 @@ LayerPlace PlaceOnOutputs(const RECT *outputs, size_t count, const RECT &window)
         const int64_t h = std::min<int64_t>(bottom, o.bottom) - std::max<int64_t>(top, o.top);
         const int64_t shared = w > 0 && h > 0 ? w * h : 0;
         const int64_t dx = Gap(left, right, o.left, o.right), dy = Gap(top, bottom, o.top, o.bottom);
-        const int64_t distance = dx * dx + dy * dy;
-        if (shared > bestShared || (bestShared == 0 && shared == 0 && distance < bestDistance)) {
+        // Wider than any product of two LONG distances' squares.
+        const long double distance = (long double)dx * dx + (long double)dy * dy;
+        if (shared > bestShared ||
+            (bestShared == 0 && shared == 0 && (best < 0 || distance < bestDistance))) {
             best = (int)i;
             bestShared = shared;
             bestDistance = distance;
