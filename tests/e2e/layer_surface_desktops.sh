@@ -14,6 +14,7 @@
 set -u
 source "$(dirname "$0")/desktops.sh"
 name=${1:?usage: layer_surface_desktops.sh sway|kwin}
+DESKTOP_FRONT_END=wayland
 work=$(mktemp -d)
 gadget= clock=
 desktop_stop_on_exit 'stop_processes $gadget $clock; rm -rf "$work"'
