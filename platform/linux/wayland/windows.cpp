@@ -315,15 +315,11 @@ void SetWaylandTopmost(FrontEndWindow *window)
     WaylandWindow *w = (WaylandWindow *)window->native;
     if (wayland.lost || !w || !w->layerSurface || w->layer == LayerOf(window))
         return;
-    if (wayland.layerShellVersion < ZWLR_LAYER_SURFACE_V1_SET_LAYER_SINCE_VERSION) {
-        // The first version's layer is fixed when the surface is made.
-        DestroyLayerSurface(w);
-        CreateLayerSurface(w);
-        return;
-    }
-    w->layer = LayerOf(window);
-    zwlr_layer_surface_v1_set_layer(w->layerSurface, w->layer);
-    CommitWaylandState(w);
+    // The first version's layer is fixed when the surface is made, and KWin
+    // 5.27 takes a later set_layer without restacking the surface: a new
+    // surface on the new layer is stacked right everywhere.
+    DestroyLayerSurface(w);
+    CreateLayerSurface(w);
 }
 
 // Surfaces within a layer have no order a client may change.
