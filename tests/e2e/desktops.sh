@@ -669,10 +669,13 @@ done
 # The environment that holds a program's clock at DATE TIME, for env.
 desktop_held_clock() {
     echo "$1 $2" >"$DESKTOP_DIR/held-clock"
-    # (The sanitizers' runtime, linked in, would rather be loaded first.)
+    # (The sanitizers' runtime, linked in, would rather be loaded first. Its
+    # leak check at the exit, under libfaketime, ends the process with
+    # "The futex facility returned an unexpected error code": the native
+    # tests check leaks.)
     echo LD_PRELOAD="$DESKTOP_FAKETIME_LIB" FAKETIME_TIMESTAMP_FILE="$DESKTOP_DIR/held-clock" \
         FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
 }
 
 # The pointer where it changes nothing and shows on no test's spot: the

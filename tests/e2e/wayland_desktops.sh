@@ -72,9 +72,10 @@ start_gadget() {
     desktop_screenshot "$work/gadget.png" || fail "no screenshot"
 }
 
-# The menu: what changed since the gadget's own screenshot.
+# The menu: what changed since the screenshot before the click that opened
+# it.
 MENU_AREA=3000
-menu_box() { desktop_changed_box "$work/gadget.png" "$MENU_AREA" "$work/now.png"; }
+menu_box() { desktop_changed_box "$work/before-menu.png" "$MENU_AREA" "$work/now.png"; }
 a_menu() { menu_box >/dev/null; }
 no_menu() { ! a_menu; }
 # A right click at X Y (default the gadget's middle), the pointer then a
@@ -82,6 +83,7 @@ no_menu() { ! a_menu; }
 # into its screenshots): sets mx my mw mh, and pointer_x pointer_y.
 open_menu() {
     local x=${2:-$((left + width / 2))} y=${3:-$((top + height / 2))}
+    desktop_screenshot "$work/before-menu.png" || fail "no screenshot"
     desktop_input "move $((x - 10)) $((y - 5))" "move $x $y" "click 3" || fail "input failed"
     # The menu opens where the pointer is when the gadget reads the click.
     desktop_wait 5 a_menu || fail "$1: a right click at $x,$y opened no menu"
@@ -143,12 +145,16 @@ desktop_wait 5 no_menu || fail "a click on the desktop at $bare_x,$bare_y left t
 [ "$(commands)" = 0 ] || fail "a click on the desktop chose $(tail -1 "$work/out.txt")"
 say "a click on the bare desktop closes the menu and chooses nothing"
 
+# Types KEYS into the open menu and waits for the command they give, and
+# for the menu to go where the choice changes nothing else on the screen
+# (with "changes" first, it changes more: stacking, translucency).
 choose_by_key() {
-    local before
+    local before changes=
+    [ "$1" = changes ] && changes=1 && shift
     before=$(commands)
     desktop_input "$@" || fail "input failed"
     wait_for_command "$work/out.txt" "$before" || fail "the keys $* in the menu gave no command"
-    desktop_wait 5 no_menu || fail "the menu stayed open after the keys $*"
+    [ -n "$changes" ] || desktop_wait 5 no_menu || fail "the menu stayed open after the keys $*"
 }
 open_menu "before the arrows"
 choose_by_key "key Down" "key Down" "key Down" "key Down" "key Return"
@@ -251,7 +257,7 @@ activate_other
 desktop_wait 5 covered || fail "without stay on top, the xclock over the gadget does not cover it" \
     "($(strip_differs_from "$work/magenta.png") pixels of the caption not its)"
 open_menu "before stay on top" $((left + width - 20)) $((top + height / 2))
-choose_by_key "key s"
+choose_by_key changes "key s"
 desktop_wait 5 in_front || fail "stay on top: the gadget does not show over the xclock"
 activate_other
 sleep 0.5 # what a compositor restacks on a click, it restacks at once
@@ -259,7 +265,7 @@ desktop_wait 5 in_front || fail "stay on top: the activated xclock covers the ga
 say "stay on top keeps the gadget in front of an activated window on the screen; without it" \
     "the window covers the gadget"
 open_menu "before stay on top again" $((left + width - 20)) $((top + height / 2))
-choose_by_key "key s"
+choose_by_key changes "key s"
 activate_other
 desktop_wait 5 covered || fail "stay on top cleared: the xclock does not cover the gadget again"
 say "cleared, the window covers it again"
@@ -271,11 +277,11 @@ desktop_wait 5 in_front || fail "the gadget did not show again once the xclock w
 band() { desktop_screenshot "$work/band.png" && pixel "$work/band.png" $((left + 295)) $((top + 60)) | cut -d, -f1; }
 faded() { [ "$(band)" -lt 192 ]; }
 open_menu "before translucency" $((left + width - 20)) $((top + height / 2))
-choose_by_key "key t"
+choose_by_key changes "key t"
 desktop_wait 5 faded || fail "translucency: the panel's band still shows $(band)"
 say "translucency blends the panel with the desktop under it (its band $(band) of 192)"
 open_menu "before translucency off" $((left + width - 20)) $((top + height / 2))
-choose_by_key "key t"
+choose_by_key changes "key t"
 desktop_wait 5 eval '[ "$(band)" = 192 ]' || fail "translucency off: the band shows $(band), not 192"
 
 # --- close, and the place next time ----------------------------------------
