@@ -295,8 +295,9 @@ no_error_line "with $([ "$DESKTOP" = sway ] && echo "waybar's notification area"
 say "the close item ends it with status 0, the place shown stored; no line on stderr"
 
 # Stored places, each where it shows next time: one below the bar, one
-# over it (the bar's zone does not push a layer surface that ignores it),
-# one at the output's bottom-right corner.
+# over it (the bar's zone does not push it down; without stay on top it is
+# under the bar, which covers its top rows), one at the output's
+# bottom-right corner.
 places=(
     "100 200 298 100"
     "5 5 298 100"
@@ -307,7 +308,12 @@ for place in "${places[@]}"; do
     printf '[Daywane]\nleft=%s\ntop=%s\nwidth=%s\nheight=%s\n' "$l" "$t" "$w" "$h" >"$work/daywane.ini"
     GADGET_AREA=$((w * h / 2))
     start_gadget keep
-    [ "$box" = "$place" ] || fail "stored at $place (x y w h), it shows at $box"
+    seen=$place
+    if [ "$DESKTOP" = sway ] && [ "$t" -lt "$DESKTOP_SWAY_BAR_HEIGHT" ]; then
+        seen="$l $DESKTOP_SWAY_BAR_HEIGHT $w $((h - DESKTOP_SWAY_BAR_HEIGHT + t))"
+    fi
+    [ "$box" = "$seen" ] || fail "stored at $place (x y w h), it shows at $box, not $seen"
+    read -r left top width height <<<"$place"
     close_by_key "started at $place"
     say "stored at $place, it shows there"
 done
