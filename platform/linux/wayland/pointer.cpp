@@ -20,6 +20,11 @@
 static WaylandWindow *focus;
 static uint32_t enterserial;
 static wl_fixed_t localx, localy;
+// Where the surface was for the compositor when it sent localx, localy. A
+// button or wheel event says nothing of the place: it happens where the
+// last position was, even if the surface has moved since (a drag's release
+// after the move it made).
+static POINT localorigin;
 static WPARAM buttons;  // the MK_* bits of the buttons held
 static POINT lastscreen;
 
@@ -43,10 +48,9 @@ static void Deliver(UINT message, int wheelDelta)
 {
     if (!focus || !focus->window)
         return;
-    const POINT origin = WaylandAppliedOrigin(focus);
     const FrontEndWindow *window = focus->window;
-    lastscreen = ScreenPointOfSurface(origin, localx, localy);
-    const POINT client = ClientPointOfSurface(origin, window->rect, localx, localy);
+    lastscreen = ScreenPointOfSurface(localorigin, localx, localy);
+    const POINT client = ClientPointOfSurface(localorigin, window->rect, localx, localy);
     CoreMouseInput(window->hwnd, message, client.x, client.y, buttons | WaylandModifierKeys(),
                    wheelDelta);
 }
@@ -61,6 +65,7 @@ static void OnEnter(void *, wl_pointer *, uint32_t serial, wl_surface *surface, 
         return;
     localx = x;
     localy = y;
+    localorigin = WaylandAppliedOrigin(w);
     // A button held elsewhere is that surface's until it goes up.
     buttons = 0;
     WaylandShowCursorOnEnter();
@@ -77,6 +82,8 @@ static void OnMotion(void *, wl_pointer *, uint32_t, wl_fixed_t x, wl_fixed_t y)
 {
     localx = x;
     localy = y;
+    if (focus)
+        localorigin = WaylandAppliedOrigin(focus);
     Deliver(WM_MOUSEMOVE, 0);
 }
 
