@@ -119,6 +119,32 @@ if [ "$DESKTOP" = sway ]; then
 fi
 say "chosen by itself beside an X display: centred on the output at $left,$top, 298 x 100, no X window"
 
+# The icon: an item with waybar's watcher, shown on the bar (tray_status_desktops.sh
+# works its menu); none and no word of it where there is no watcher (KWin
+# without a Plasma panel).
+item=org.kde.StatusNotifierItem-$gadget-1
+watched() {
+    dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+        string:RegisteredStatusNotifierItems 2>/dev/null | grep -q "$item"
+}
+if desktop_supports sni-tray; then
+    desktop_wait 10 watched || fail "the watcher has no $item"
+    bar_icon() {
+        local x y w h area
+        desktop_screenshot "$work/now.png" || return 1
+        while read -r x y w h area; do
+            ((y + h <= DESKTOP_SWAY_BAR_HEIGHT && x > DESKTOP_WIDTH / 2 && area >= 30)) && return 0
+        done <<<"$(desktop_changes "$work/bare.png" "$work/now.png")"
+        return 1
+    }
+    desktop_wait 10 bar_icon || fail "no icon came to the bar"
+    say "its icon is an item of the watcher's, shown on the bar"
+else
+    desktop_bus_has org.kde.StatusNotifierWatcher && fail "$DESKTOP has a watcher after all"
+    say "no notification area: no item (the end checks that nothing was said of it)"
+fi
+
 # Its picture, whole: the panel's light band where the layer put it.
 pixel() {
     convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
