@@ -5,8 +5,9 @@
 #   desktop_start NAME       openbox (Xvfb, openbox, trayer), xfce (Xvfb,
 #                            xfwm4, xfce4-panel), gnome-shell (Wayland, with
 #                            the AppIndicator extension), mutter (Wayland),
-#                            kwin (kwin_wayland --virtual) or sway (headless,
-#                            waybar's tray). Exports DISPLAY (and XAUTHORITY
+#                            kwin (kwin_wayland --virtual), sway (headless,
+#                            waybar's tray) or weston (desktop-shell, no
+#                            panel). Exports DISPLAY (and XAUTHORITY
 #                            where the server wants it) for X11 clients, and
 #                            DESKTOP, the name. On kwin and sway, which
 #                            offer the layer shell, DAYWANE_FRONT_END=x11
@@ -33,12 +34,17 @@
 #   desktop_close_window ID  asks the window manager to close X window ID
 #                            as a user would
 #   desktop_supports WHAT    xembed-tray, sni-tray, screenshot, above (stay
-#                            on top), compositing or skip-taskbar: what the
+#                            on top), compositing, skip-taskbar or
+#                            layer-shell (the gadget's Wayland front end
+#                            runs there; DESKTOP_FRONT_END=wayland has the
+#                            tests use it, x11 by default): what the
 #                            desktop can do at all, for tests to skip what
 #                            it cannot
 #
 # and for the tests: desktop_gadget_window, desktop_window_box,
-# desktop_frame_box, desktop_popups_of (below).
+# desktop_frame_box, desktop_popups_of, and where X knows nothing of the
+# gadget, desktop_held_clock, desktop_changes, desktop_changed_box,
+# desktop_park_pointer, desktop_cover_screen (below).
 #
 # A script that called e2e_init (tests/e2e/harness.sh) has its desktop
 # stopped however it ends. Runs as root (CI's case) with no display. sway
@@ -49,7 +55,7 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
-DESKTOP_NAMES=(openbox xfce gnome-shell mutter kwin sway)
+DESKTOP_NAMES=(openbox xfce gnome-shell mutter kwin sway weston)
 DESKTOP_TOOLS=${DESKTOP_TOOLS:-$ROOT/build/tools/e2e}
 DESKTOP_WIDTH=${DESKTOP_WIDTH:-1280}
 DESKTOP_HEIGHT=${DESKTOP_HEIGHT:-800}
@@ -65,7 +71,7 @@ DESKTOP_PIDS=()
 DESKTOP_ENV=()
 DESKTOP_SAVED_ENV=()
 DESKTOP_DRIVER_IN= DESKTOP_DRIVER_OUT= DESKTOP_REPLY=
-DESKTOP_SERVER_PID= DESKTOP_X_NUMBER=
+DESKTOP_SERVER_PID= DESKTOP_X_NUMBER= DESKTOP_OUTER_DISPLAY=
 DESKTOP_EXPORTS=(DISPLAY XAUTHORITY WAYLAND_DISPLAY XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
     DBUS_SYSTEM_BUS_ADDRESS SWAYSOCK DAYWANE_DESKTOP_TAG DAYWANE_FRONT_END)
 
@@ -545,6 +551,147 @@ EOF
     desktop_await desktop_bus_has org.kde.StatusNotifierWatcher
 }
 
+# --- weston -----------------------------------------------------------------
+
+# weston's headless backend runs with Xwayland, but it has no input devices
+# and weston offers no protocol to make one (no virtual pointer, no fake
+# input; its test protocol is only in its own test suite). Its X11 backend
+# on a private Xvfb is as headless and has a seat: XTEST into that Xvfb
+# reaches weston as a user's input does, and weston hands it on to its
+# clients. The outer Xvfb is weston's hardware and nothing else; the
+# clients' X display is weston's Xwayland.
+desktop_weston_start() {
+    desktop_xvfb || return 1
+    DESKTOP_OUTER_DISPLAY=$DISPLAY
+    cat >"$DESKTOP_DIR/weston.ini" <<EOF
+[core]
+idle-time=0
+[shell]
+panel-position=none
+locking=false
+animation=none
+startup-animation=none
+close-animation=none
+focus-animation=none
+background-color=0xff3f3f3f
+EOF
+    # weston takes the first free X display from :0 for Xwayland (it has no
+    # setting for it) and logs which, before any client needs it.
+    desktop_session_bus || return 1
+    desktop_spawn compositor weston ${DESKTOP_WESTON_DEBUG:-} --backend=x11-backend.so --use-pixman \
+        --width="$DESKTOP_WIDTH" --height="$DESKTOP_HEIGHT" --xwayland --socket=wayland-weston \
+        --config="$DESKTOP_DIR/weston.ini"
+    DESKTOP_SERVER_PID=$DESKTOP_LAST_PID
+    desktop_await desktop_weston_display || return 1
+    export DISPLAY WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/wayland-weston
+    DISPLAY=$(desktop_weston_display)
+    DESKTOP_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
+    # Xwayland starts with the first X client; weston's window manager is
+    # up once it names its check window.
+    desktop_await test -S "$WAYLAND_DISPLAY" && desktop_await desktop_x_wm_ready &&
+        desktop_await desktop_weston_output_shown
+}
+
+desktop_weston_display() {
+    local n
+    n=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$DESKTOP_DIR/compositor.log" |
+        head -1)
+    [ -n "$n" ] && echo ":$n"
+}
+
+# weston's output, a window at the outer Xvfb's corner as large as its screen.
+desktop_weston_output_shown() {
+    local id
+    id=$(DISPLAY=$DESKTOP_OUTER_DISPLAY xwininfo -root -children 2>/dev/null |
+        awk '/"Weston Compositor/ { print $1; exit }')
+    [ -n "$id" ] && [ "$(DISPLAY=$DESKTOP_OUTER_DISPLAY desktop_window_box "$id")" = \
+        "0 0 $DESKTOP_WIDTH $DESKTOP_HEIGHT" ]
+}
+
+# --- the gadget's front end -------------------------------------------------
+
+# Which of the gadget's front ends the tests run on a desktop with the layer
+# shell (sway, kwin): x11 (through Xwayland, as before the Wayland front end
+# came) unless DESKTOP_FRONT_END=wayland. Elsewhere the gadget chooses for
+# itself, which is what those desktops test.
+DESKTOP_FRONT_END=${DESKTOP_FRONT_END:-x11}
+
+desktop_choose_front_end() {
+    desktop_supports layer-shell && [ "$DESKTOP_FRONT_END" != wayland ] &&
+        export DAYWANE_FRONT_END=x11
+    return 0
+}
+
+# A layer surface is in no window list sway or KWin show a client, so the
+# tests find the gadget where a user does: on the screen. The gadget's clock
+# held by libfaketime keeps its picture still, so that what changed between
+# two screenshots is what the test did.
+DESKTOP_FAKETIME_LIB=
+for lib in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -e "$lib" ] && DESKTOP_FAKETIME_LIB=$lib
+done
+
+# The environment that holds a program's clock at DATE TIME, for env.
+desktop_held_clock() {
+    echo "$1 $2" >"$DESKTOP_DIR/held-clock"
+    # (The sanitizers' runtime, linked in, would rather be loaded first. Its
+    # leak check at the exit, under libfaketime, ends the process with
+    # "The futex facility returned an unexpected error code": the native
+    # tests check leaks.)
+    echo LD_PRELOAD="$DESKTOP_FAKETIME_LIB" FAKETIME_TIMESTAMP_FILE="$DESKTOP_DIR/held-clock" \
+        FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
+}
+
+# The pointer where it changes nothing and shows on no test's spot: the
+# screen's bottom-right corner, off the panels.
+desktop_park_pointer() {
+    desktop_input "move $((DESKTOP_WIDTH - 4)) $((DESKTOP_HEIGHT - 4))"
+}
+
+# What differs between screenshots BEFORE and NOW (PNG files): "X Y W H
+# AREA" a line for each patch of touching changed pixels, the largest
+# first. A patch of its own is a pointer drawn into the screenshot, an icon
+# come to a panel.
+desktop_changes() {
+    convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 0 \
+        -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+        awk '$NF ~ /255/ { split($2, g, /[x+]/); print g[3], g[4], g[1], g[2], $4 }' | sort -k5,5nr
+}
+
+# "X Y W H" of the largest patch that changed on the screen since the
+# screenshot BEFORE, at least MIN_AREA pixels (default 400, more than a
+# pointer); fails when there is none. A fresh screenshot goes to NOW (a
+# file of the desktop's folder unless given).
+desktop_changed_box() {
+    local before=$1 min=${2:-400} now=${3:-$DESKTOP_DIR/changed.png} x y w h area
+    desktop_screenshot "$now" || return 1
+    read -r x y w h area <<<"$(desktop_changes "$before" "$now" | head -1)"
+    [ -n "$area" ] && [ "$area" -ge "$min" ] && echo "$x $y $w $h"
+}
+
+# A window that covers the whole screen, opaque: an X client through
+# Xwayland made fullscreen by the compositor. Its pid in DESKTOP_COVER_PID.
+DESKTOP_COVER_PID=
+desktop_cover_screen() {
+    local id
+    xclock -norender -bg '#202020' -fg '#202020' -hd '#202020' -hl '#202020' -update 3600 \
+        -geometry 200x200+100+100 >/dev/null 2>&1 &
+    DESKTOP_COVER_PID=$!
+    wait_until 10 eval 'id=$(xdotool search --onlyvisible --pid '"$DESKTOP_COVER_PID"' 2>/dev/null | head -1); [ -n "$id" ]' ||
+        return 1
+    case $DESKTOP in
+    sway) swaymsg "[id=$((id))] fullscreen enable" >/dev/null ;;
+    *) wmctrl -i -r "$id" -b add,fullscreen ;;
+    esac || return 1
+    wait_until 10 eval '[ "$(desktop_window_box '"$id"')" = "0 0 $DESKTOP_WIDTH $DESKTOP_HEIGHT" ]'
+}
+
+desktop_uncover_screen() {
+    [ -n "$DESKTOP_COVER_PID" ] && stop_processes "$DESKTOP_COVER_PID"
+    DESKTOP_COVER_PID=
+}
+
 # --- the interface ----------------------------------------------------------
 
 desktop_start() {
@@ -570,7 +717,7 @@ desktop_start() {
     local home=$DESKTOP_DIR/home
     DESKTOP_ENV=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
         XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" NO_AT_BRIDGE=1)
-    "desktop_${name}_start"
+    "desktop_${name}_start" && desktop_choose_front_end
     local started=$?
     DESKTOP_X_NUMBER=${DISPLAY:-}
     DESKTOP_X_NUMBER=${DESKTOP_X_NUMBER#:}
@@ -579,7 +726,6 @@ desktop_start() {
         DESKTOP_KEEP_DIR=1 desktop_stop
         return 1
     fi
-    case $name in kwin | sway) export DAYWANE_FRONT_END=x11 ;; esac
     export DESKTOP
 }
 
@@ -619,6 +765,7 @@ desktop_stop() {
     desktop_restore_env
     [ -n "${DESKTOP_KEEP_DIR:-}" ] || rm -rf "$DESKTOP_DIR"
     DESKTOP= DESKTOP_DIR= DESKTOP_PIDS=() DESKTOP_ENV=() DESKTOP_SERVER_PID= DESKTOP_X_NUMBER=
+    DESKTOP_OUTER_DISPLAY=
     return $status
 }
 
@@ -651,6 +798,13 @@ desktop_input() {
                 return 1
             }
             ;;
+        weston)
+            # shellcheck disable=SC2086 # the command's words
+            DISPLAY=$DESKTOP_OUTER_DISPLAY desktop_xtest $command || {
+                desktop_log "input failed: $command"
+                return 1
+            }
+            ;;
         *) desktop_driver_do "$command" || return 1 ;;
         esac
     done
@@ -664,6 +818,8 @@ desktop_screenshot() {
     gnome-shell) desktop_driver_do shot "$file" ;;
     kwin) timeout 20 "$DESKTOP_TOOLS/kwin-screenshot" "$file" ;;
     sway) grim "$file" ;;
+    # What weston shows is its output window's content.
+    weston) DISPLAY=$DESKTOP_OUTER_DISPLAY import -window root "$file" ;;
     *) return 2 ;;
     esac
 }
@@ -677,7 +833,12 @@ desktop_supports() {
     # sway keeps floating windows in the order they were raised and has no
     # "above" for an X11 window.
     above:sway) return 1 ;;
+    # weston's X window manager knows no above state, and weston no
+    # taskbar or skip-taskbar state.
+    above:weston | skip-taskbar:weston) return 1 ;;
     above:*) return 0 ;;
+    layer-shell:sway | layer-shell:kwin) return 0 ;;
+    layer-shell:*) return 1 ;;
     compositing:openbox) return 1 ;;
     compositing:*) return 0 ;;
     # sway's X window manager rewrites _NET_WM_STATE with the few states it
@@ -862,6 +1023,9 @@ desktop_close_window() {
     # sway's X window manager ignores _NET_CLOSE_WINDOW; its own kill sends
     # WM_DELETE_WINDOW.
     sway) swaymsg "[id=$(($1))] kill" >/dev/null ;;
+    # weston's close is the button of the frame it draws, which sends
+    # WM_DELETE_WINDOW; an undecorated window is asked the same way.
+    weston) "$DESKTOP_TOOLS/close-request" "$1" ;;
     *) wmctrl -i -c "$1" ;;
     esac
 }

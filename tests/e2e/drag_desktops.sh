@@ -19,6 +19,11 @@
 # starts with a first move of its own, in one jump (the run that ends with
 # it checks only what is stored), before the moves that must land exactly.
 #
+# With DESKTOP_FRONT_END=wayland (sway, kwin) the gadget is a layer surface
+# that moves and sizes itself: its box is read off the compositor's
+# screenshots (its clock held, so that only the test changes the screen),
+# it is closed by its menu, and its very first motion must already move it.
+#
 #   tests/e2e/drag_desktops.sh [NAME...]    (default: every desktop)
 set -u
 here=$(dirname "$0")
@@ -33,7 +38,8 @@ names=("$@")
 
 # The one manager known to leave the program's moves undone; the README's
 # table of desktops says what that costs.
-manager_moves_itself() { [ "$DESKTOP" = sway ]; }
+manager_moves_itself() { [ "$DESKTOP" = sway ] && ! on_layer_surface; }
+on_layer_surface() { [ "$DESKTOP_FRONT_END" = wayland ] && desktop_supports layer-shell; }
 
 # Runs on one desktop, in a subshell of its own: its traps stop the desktop
 # and the gadget however it ends.
@@ -44,16 +50,42 @@ on_desktop() {
     desktop_start "$1" || fail "the desktop did not start"
     # The settings file is the executable's path up to its last dot, plus ".ini".
     cp "$ROOT/build/daywane" "$work/daywane.bin"
+    if on_layer_surface; then
+        [ -n "$DESKTOP_FAKETIME_LIB" ] || fail "libfaketime is not installed"
+        desktop_park_pointer && desktop_screenshot "$work/bare.png" || fail "no screenshot of the desktop"
+    fi
 
     # With "keep", from the settings the last run stored.
     start_gadget() {
         [ "${1:-}" = keep ] || rm -f "$work/daywane.ini"
+        if on_layer_surface; then
+            # shellcheck disable=SC2046 # the held clock's variables
+            env -u DISPLAY $(desktop_held_clock 2026-12-20 12:00:00) "$work/daywane.bin" \
+                >"$work/out.txt" 2>"$work/err.txt" &
+            gadget=$!
+            wait_until 15 shown_box || fail "nothing of the gadget showed on the screen"
+            return
+        fi
         "$work/daywane.bin" >"$work/out.txt" 2>"$work/err.txt" &
         gadget=$!
         window=$(desktop_gadget_window) || fail "no window appeared"
         sleep 0.5
     }
+    # The layer surface's box on the screen: what differs from the bare
+    # desktop, with the pointer (drawn into sway's screenshots) parked away
+    # unless a button is held; the same on two screenshots in a row.
+    shown_box() {
+        local first
+        [ -n "${HELD:-}" ] || desktop_park_pointer || return 1
+        first=$(desktop_changed_box "$work/bare.png" 5000 "$work/now.png") &&
+            shown=$(desktop_changed_box "$work/bare.png" 5000 "$work/now.png") && [ "$shown" = "$first" ]
+    }
     box() {
+        if on_layer_surface; then
+            wait_until 5 shown_box || fail "the gadget is not on the screen"
+            echo "$shown"
+            return
+        fi
         desktop_window_box "$window" || fail "the window is gone"
     }
     # Within SLACK pixels (default 0) on each of "X Y W H".
@@ -125,7 +157,16 @@ on_desktop() {
     close_and_check_settings() {
         local what=$1 x y w h
         read -r x y w h <<<"$(box)"
-        desktop_close_window "$window" || fail "$what: the window manager did not take the close"
+        if on_layer_surface; then
+            # No manager closes a layer surface: its menu does.
+            desktop_input "move $((x + w / 2 - 1)) $((y + h / 2))" "move $((x + w / 2)) $((y + h / 2))" \
+                "click 3" || fail "input failed"
+            wait_until 5 eval '[ "$(desktop_changed_box "$work/bare.png" 5000 "$work/now.png")" != "$x $y $w $h" ]' ||
+                fail "$what: a right click opened no menu"
+            desktop_input "key c" || fail "input failed"
+        else
+            desktop_close_window "$window" || fail "$what: the window manager did not take the close"
+        fi
         expect_closed_with_settings "$gadget" 100 "$work/daywane.ini" "left=$x" "top=$y" \
             "width=$w" "height=$h" || fail "$what: $CLOSE_FAILURE; shown: $x $y $w $h"
         gadget=
@@ -148,6 +189,16 @@ on_desktop() {
 
     start_gadget
     read -r x0 y0 w0 h0 <<<"$(box)"
+    if on_layer_surface; then
+        # No lag: the first motion of the first drag, still held, has moved it
+        # as far as the pointer went.
+        desktop_input "move $((x0 + w0 / 2 - 1)) $((y0 + h0 / 2))" "move $((x0 + w0 / 2)) $((y0 + h0 / 2))" \
+            "down 1" "move $((x0 + w0 / 2 + 30)) $((y0 + h0 / 2 + 20))" || fail "input failed"
+        HELD=1 expect_box "the first motion of the first drag, held" "$((x0 + 30)) $((y0 + 20)) $w0 $h0"
+        desktop_input "move $((x0 + w0 / 2)) $((y0 + h0 / 2))" "up 1" || fail "input failed"
+        expect_box "back where it began" "$x0 $y0 $w0 $h0"
+        echo "$DESKTOP: the first motion of the first drag moved it by 30,20 at once"
+    fi
     drag $((x0 + w0 / 2)) $((y0 + h0 / 2)) -120 -80 20
     sleep 0.5
     read -r x y _ _ <<<"$(box)"

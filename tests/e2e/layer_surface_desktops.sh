@@ -14,6 +14,7 @@
 set -u
 source "$(dirname "$0")/desktops.sh"
 name=${1:?usage: layer_surface_desktops.sh sway|kwin}
+DESKTOP_FRONT_END=wayland
 gadget= clock=
 e2e_init "layer_surface[$name]" 'stop_processes $gadget $clock'
 

@@ -1,6 +1,6 @@
 // The connection to the compositor: the registry's globals bound at the
 // versions this front end speaks, and the loss of the connection.
-#include "platform/linux/wayland/input.h"
+#include "platform/linux/wayland/input_state.h"
 #include "platform/linux/wayland/wayland.h"
 
 #include <algorithm>
@@ -91,6 +91,21 @@ bool WaylandDisplayLost()
     return wayland.lost;
 }
 
+// What was bound while looking, before the connection closes unused: the
+// library frees a proxy only when it is destroyed, and a leak check at the
+// exit counts what it did not free.
+static void ReleaseWaylandGlobals()
+{
+    WaylandGlobalRemoved(waylandSeat.name);
+    ReleaseWaylandOutputs();
+    void *const proxies[] = {wayland.compositor,    wayland.shm,        wayland.wmBase,
+                             wayland.layerShell,    wayland.outputManager, wayland.viewporter,
+                             wayland.fractionalScale, wayland.registry};
+    for (void *proxy : proxies)
+        if (proxy)
+            wl_proxy_destroy((wl_proxy *)proxy);
+}
+
 bool ConnectWayland(std::string *failure, WaylandOpening *opening)
 {
     const char *name = getenv("WAYLAND_DISPLAY");
@@ -109,6 +124,7 @@ bool ConnectWayland(std::string *failure, WaylandOpening *opening)
     if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) {
         *failure = "the Wayland display " + shown + " closed the connection";
         *opening = WAYLAND_NO_CONNECTION;
+        ReleaseWaylandGlobals();
         wl_display_disconnect(display);
         wayland = WaylandGlobals{};
         return false;
@@ -120,6 +136,7 @@ bool ConnectWayland(std::string *failure, WaylandOpening *opening)
     if (missing) {
         *failure = "the Wayland display " + shown + " offers no " + missing;
         *opening = WAYLAND_NO_LAYER_SHELL;
+        ReleaseWaylandGlobals();
         wl_display_disconnect(display);
         wayland = WaylandGlobals{};
         return false;

@@ -159,6 +159,15 @@ void WaylandOutputRemoved(uint32_t name)
     changed = true;
 }
 
+void ReleaseWaylandOutputs()
+{
+    for (WaylandOutput *o : outputs)
+        Release(o);
+    outputs.clear();
+    told.clear();
+    changed = false;
+}
+
 void ForgetWaylandOutputs()
 {
     for (WaylandOutput *o : outputs)

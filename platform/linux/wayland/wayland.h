@@ -117,6 +117,7 @@ void WaylandOutputAnnounced(uint32_t name, uint32_t version);
 void WaylandOutputRemoved(uint32_t name);
 void BindWaylandXdgOutputs();  // for outputs announced before the manager
 void ForgetWaylandOutputs();   // the connection is closed
+void ReleaseWaylandOutputs();  // before the connection closes
 // Whether outputs changed since the last call; reads them again if so.
 bool TakeWaylandOutputChanges();
 std::vector<WaylandOutput *> WaylandOutputs();  // described whole, in the compositor's order

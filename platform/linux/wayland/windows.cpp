@@ -154,8 +154,14 @@ static void CreateLayerSurface(WaylandWindow *w)
     zwlr_layer_surface_v1_set_anchor(w->layerSurface, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
                                                           ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
     zwlr_layer_surface_v1_set_exclusive_zone(w->layerSurface, -1);
+    // A popup's grab sends keys to the client with the keyboard focus
+    // (sway 1.7 gives it to nothing else), so the menu's keys need the
+    // gadget focused by the click that opens it, as a click focuses it on X.
     zwlr_layer_surface_v1_set_keyboard_interactivity(
-        w->layerSurface, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+        w->layerSurface,
+        wayland.layerShellVersion >= ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND_SINCE_VERSION
+            ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
+            : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     SendGeometry(w, place);
     w->configured = false;
     w->configurePending = false;
@@ -317,15 +323,11 @@ void SetWaylandTopmost(FrontEndWindow *window)
     WaylandWindow *w = (WaylandWindow *)window->native;
     if (wayland.lost || !w || !w->layerSurface || w->layer == LayerOf(window))
         return;
-    if (wayland.layerShellVersion < ZWLR_LAYER_SURFACE_V1_SET_LAYER_SINCE_VERSION) {
-        // The first version's layer is fixed when the surface is made.
-        DestroyLayerSurface(w);
-        CreateLayerSurface(w);
-        return;
-    }
-    w->layer = LayerOf(window);
-    zwlr_layer_surface_v1_set_layer(w->layerSurface, w->layer);
-    CommitWaylandState(w);
+    // The first version's layer is fixed when the surface is made, and KWin
+    // 5.27 takes a later set_layer without restacking the surface: a new
+    // surface on the new layer is stacked right everywhere.
+    DestroyLayerSurface(w);
+    CreateLayerSurface(w);
 }
 
 // Surfaces within a layer have no order a client may change.
