@@ -154,14 +154,10 @@ static void CreateLayerSurface(WaylandWindow *w)
     zwlr_layer_surface_v1_set_anchor(w->layerSurface, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
                                                           ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
     zwlr_layer_surface_v1_set_exclusive_zone(w->layerSurface, -1);
-    // A popup's grab sends keys to the client with the keyboard focus
-    // (sway 1.7 gives it to nothing else), so the menu's keys need the
-    // gadget focused by the click that opens it, as a click focuses it on X.
+    // The gadget takes no keys: a click on it leaves the keyboard where it
+    // was. Its menu asks for them while it is open (popups.cpp).
     zwlr_layer_surface_v1_set_keyboard_interactivity(
-        w->layerSurface,
-        wayland.layerShellVersion >= ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND_SINCE_VERSION
-            ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
-            : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+        w->layerSurface, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     SendGeometry(w, place);
     w->configured = false;
     w->configurePending = false;
