@@ -18,12 +18,7 @@ source "$(dirname "$0")/../tests/e2e/desktops.sh"
 seconds=${1:-20}
 DESKTOP_TOOLS=$ROOT/build-bench/tools/e2e DESKTOP_FRONT_END=wayland
 gadget= floor=
-work=$(mktemp -d)
-desktop_stop_on_exit 'desktop_uncover_screen; stop_processes $gadget $floor; rm -rf "$work"'
-fail() {
-    echo "wayland_frames: $*" >&2
-    exit 1
-}
+e2e_init wayland_frames 'desktop_uncover_screen; stop_processes $gadget $floor'
 [ -x "$ROOT/build-bench/daywane" ] && [ -x "$ROOT/build-bench/tick-floor" ] ||
     fail "build the release tree first (scripts/bench does)"
 
@@ -81,7 +76,7 @@ echo "sway 1.7, headless output ${DESKTOP_WIDTH}x$DESKTOP_HEIGHT at 60 Hz; $seco
 
 # Pictures and callbacks, from the gadget's own log.
 start_gadget WAYLAND_DEBUG=client
-desktop_wait 10 grep -q 'get_layer_surface' "$work/log.txt" || fail "no layer surface: $(head -3 "$work/log.txt")"
+wait_until 10 grep -q 'get_layer_surface' "$work/log.txt" || fail "no layer surface: $(head -3 "$work/log.txt")"
 surface=$(grep -m1 -o 'get_layer_surface(new id zwlr_layer_surface_v1@[0-9]*, wl_surface@[0-9]*' "$work/log.txt" |
     grep -o 'wl_surface@[0-9]*$')
 sleep 2
