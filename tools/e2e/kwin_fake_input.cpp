@@ -22,6 +22,12 @@ constexpr uint32_t kKeyboardSince = 4;
 wl_display *display;
 org_kde_kwin_fake_input *fake;
 uint32_t fake_version;
+// Where the last move put the pointer, and the buttons held: a drag moves
+// by relative motion from there, as a mouse's reaches KWin (which passes it
+// on to clients that follow relative motion); other moves are absolute.
+double pointer_x, pointer_y;
+bool placed;
+int buttons_held;
 
 void on_global(void *, wl_registry *registry, uint32_t name, const char *interface,
                uint32_t version)
@@ -39,16 +45,23 @@ const wl_registry_listener registry_listener = {on_global, on_global_remove};
 
 std::string move(double x, double y)
 {
-    if (fake_version < kAbsoluteSince)
-        return "the compositor has no absolute motion";
-    org_kde_kwin_fake_input_pointer_motion_absolute(fake, wl_fixed_from_double(x),
-                                                    wl_fixed_from_double(y));
+    if (placed && buttons_held > 0) {
+        org_kde_kwin_fake_input_pointer_motion(fake, wl_fixed_from_double(x - pointer_x),
+                                               wl_fixed_from_double(y - pointer_y));
+    } else {
+        if (fake_version < kAbsoluteSince)
+            return "the compositor has no absolute motion";
+        org_kde_kwin_fake_input_pointer_motion_absolute(fake, wl_fixed_from_double(x),
+                                                        wl_fixed_from_double(y));
+    }
+    pointer_x = x, pointer_y = y, placed = true;
     return "";
 }
 
 std::string button(uint32_t code, bool pressed)
 {
     org_kde_kwin_fake_input_button(fake, code, pressed ? 1 : 0);
+    buttons_held += pressed ? 1 : (buttons_held > 0 ? -1 : 0);
     return "";
 }
 
