@@ -131,11 +131,22 @@ TEST(ChosenDay, ASaveKeepsTheKeysAsWritten)
     HeadlessReset();
 #endif
     const std::string text = ReadAll(settings.path);
-    for (const std::string &line : lines)
-        EXPECT_NE(text.find(line), std::string::npos) << text;
+    // Windows' own writer puts every line back without the blanks around its
+    // equals sign; ours leaves the lines it does not change as they were.
+#if defined(_WIN32)
+    const std::string kept[] = {"DayStart=7:45\r\n", lines[1], lines[2]};
+#else
+    const std::string (&kept)[3] = lines;
+#endif
+    for (const std::string &line : kept)
+        EXPECT_NE(text.find(line), std::string::npos) << "[" << text << "]";
     EXPECT_EQ(text.rfind("[Other]\r\ndayend=junk\r\n"), text.size() - 22) << text;
     EXPECT_NE(text.find("\r\nmilliseconds=1\r\n"), std::string::npos) << "saved: " << text;
-    EXPECT_EQ(text.find("; mine\r\n[Daywane]\r\n" + lines[0]), 0u) << text;
+    EXPECT_EQ(text.find("; mine\r\n[Daywane]\r\n" + kept[0]), 0u) << text;
+    // And they read back as they were.
+    RECT window;
+    ReadSettings(&window);
+    EXPECT_TRUE(Same(dayrange, MakeDayRange(7 * 3600 + 2700, 16 * 3600 + 900)));
 }
 
 }  // namespace
