@@ -80,11 +80,13 @@ leave_session_bus() {
 # Starts Xvfb on a free display number, at DEPTH bits a pixel (24 unless
 # given), and exports DISPLAY.
 XVFB_PID=
+# PRIVATE_DISPLAY_FIRST and PRIVATE_DISPLAY_LAST keep the numbers tried to a
+# range of one's own, beside other runs on the machine.
 start_private_display() {
     local depth=${1:-24}
     leave_session_bus
     local n
-    for n in $(seq 71 150); do
+    for n in $(seq "${PRIVATE_DISPLAY_FIRST:-71}" "${PRIVATE_DISPLAY_LAST:-150}"); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
         # -noreset: a server that resets as its last client leaves refuses
         # the next one meanwhile.

@@ -113,12 +113,15 @@ TEST(ChosenDay, ASaveKeepsTheKeysAsWritten)
     SettingsFile settings(("; mine\r\n[Daywane]\r\n" + lines[0] + "left=5\r\n" + lines[1] +
                            lines[2] + "[Other]\r\ndayend=junk\r\n")
                               .c_str());
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    UnregisterClassA("DaywaneWindow", hinstance);  // another test's gadget had it
+#else
     HeadlessStart(1280, 1024);
 #endif
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(CreateMainWindow());
+    const bool created = CreateMainWindow();
     testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(created);
     EXPECT_TRUE(Same(dayrange, MakeDayRange(7 * 3600 + 2700, 16 * 3600 + 900)));
     testing::internal::CaptureStdout();
     SendMessageA(hwndmain, WM_CLOSE, 0, 0);
@@ -127,7 +130,9 @@ TEST(ChosenDay, ASaveKeepsTheKeysAsWritten)
     MSG quit;  // posted by the window's end, for no loop here
     while (PeekMessageA(&quit, nullptr, 0, 0, PM_REMOVE)) {
     }
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    UnregisterClassA("DaywaneWindow", hinstance);
+#else
     HeadlessReset();
 #endif
     const std::string text = ReadAll(settings.path);
