@@ -2,6 +2,7 @@
 // start and again whenever the file changes while the gadget runs. The
 // gadget never writes these two keys.
 #include "app/shell.h"
+#include "base/base.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,8 +55,7 @@ static int32_t ReadTimeOfDay(int key)
 
 static bool SameStamp(const WIN32_FILE_ATTRIBUTE_DATA &a, const WIN32_FILE_ATTRIBUTE_DATA &b)
 {
-    return a.ftLastWriteTime.dwLowDateTime == b.ftLastWriteTime.dwLowDateTime &&
-           a.ftLastWriteTime.dwHighDateTime == b.ftLastWriteTime.dwHighDateTime &&
+    return TicksOf(a.ftLastWriteTime) == TicksOf(b.ftLastWriteTime) &&
            a.nFileSizeLow == b.nFileSizeLow && a.nFileSizeHigh == b.nFileSizeHigh;
 }
 
