@@ -109,9 +109,22 @@ refuses_skipped_time() {
     [ "$status" = 2 ] || echo "02:30 on 29 March in Berlin gave status $status: $*"
     [ "$status" = 2 ]
 }
+# A time of day the settings would take as missing is refused on the command
+# line, where a mistake is better said than drawn.
+refuses_bad_range() {
+    local range status
+    for range in "--daystart 24:00" "--dayend 24:01" "--daystart 9.00" "--dayend 17:30:60"; do
+        # shellcheck disable=SC2086
+        "$@" $range --format bgra --output "$out/bad-range.bgra" 2>/dev/null
+        status=$?
+        [ "$status" = 2 ] || { echo "$range gave status $status: $*"; return 1; }
+    done
+}
 refuses_skipped_time "$ROOT/build/daywane-snapshot" || exit 1
+refuses_bad_range "$ROOT/build/daywane-snapshot" || exit 1
 for tree in build-win32 build-win64; do
     refuses_skipped_time "$ROOT/scripts/wine-run" "$ROOT/$tree/daywane-snapshot.exe" || exit 1
+    refuses_bad_range "$ROOT/scripts/wine-run" "$ROOT/$tree/daywane-snapshot.exe" || exit 1
 done
 echo "$n snapshot cases identical outside the text on both Windows builds;" \
-    "a time the clocks skip refused by all three"
+    "a time the clocks skip and times of day out of range refused by all three"

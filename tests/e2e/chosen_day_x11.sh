@@ -50,6 +50,9 @@ expect_frame() {
         --time "$held_time.000" --centiseconds on "${range[@]}" --output "$work/snap.png" ||
         fail "$what: no snapshot"
     convert "$work/snap.png" -depth 8 "RGB:$work/snap.rgb"
+    # A frame like the one before would show nothing of the change.
+    cmp -s "$work/snap.rgb" "$work/before.rgb" && fail "$what: the frame is the one before"
+    cp "$work/snap.rgb" "$work/before.rgb"
     for elapsed in $(seq "$tenths"); do
         import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/shot.png" 2>/dev/null &&
             convert "$work/shot.png" -depth 8 "RGB:$work/shot.rgb" &&
@@ -74,6 +77,7 @@ edit() {
 
 check_gadget() {
     set_clock 2026-12-20 12:00:00
+    rm -f "$work/before.rgb"
     printf '[Daywane]\nmilliseconds=1\n  DayStart = 9:00 \ndayend=17:30\n' >"$settings"
     launch_gadget "$work" env LD_PRELOAD="$FAKETIME_LIB" FAKETIME_TIMESTAMP_FILE="$clock" \
         FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
@@ -97,8 +101,8 @@ check_gadget() {
     expect_frame "a second before its end" 20 09:00 24:00
     set_clock 2026-12-21 00:00:00
     expect_frame "its end" 20 09:00 24:00
-    edit '[Daywane]\nmilliseconds=1\n  DayStart = 9:00 \ndayend=17:30\n'
-    expect_frame "the working day again" 20 09:00 17:30
+    edit '[Daywane]\nmilliseconds=1\n  DayStart = 22:00 \ndayend=6:00\n'
+    expect_frame "a night shift begun" 20 22:00 06:00
     took="$took $elapsed"
     kill -TERM "$gadget"
     wait_for_exit "$gadget" 100 || fail "status $? at the end"
@@ -106,7 +110,7 @@ check_gadget() {
     local said
     said=$(grep -c 'dayend=25:00 .* is no time of day' "$work/err.txt")
     [ "$said" = 1 ] || fail "the bad value was said $said times: $(cat "$work/err.txt")"
-    grep -qx '  DayStart = 9:00 ' "$settings" && grep -qx 'dayend=17:30' "$settings" &&
+    grep -qx '  DayStart = 22:00 ' "$settings" && grep -qx 'dayend=6:00' "$settings" &&
         grep -qx 'left=-\?[0-9]*' "$settings" ||
         fail "the keys did not stay as written: $(cat "$settings")"
     echo "chosen_day_x11: $mode: edits shown after $took tenths of a second"

@@ -2,6 +2,7 @@
 // conversions: the values the two keys take, ranges inside a day, across
 // midnight and to 24:00, their true length across Berlin's two changes, and
 // the count through a change one second at a time.
+#include "base/base.h"
 #include "render/render.h"
 #include "tests/support/time_zones.h"
 
@@ -13,19 +14,16 @@
 
 namespace {
 
-const int64_t TICKS_PER_SECOND = 10000000;
-
 int64_t SecondOf(const SYSTEMTIME &utc)
 {
     FILETIME t;
     EXPECT_TRUE(SystemTimeToFileTime(&utc, &t));
-    return (int64_t)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime) / TICKS_PER_SECOND;
+    return (int64_t)TicksOf(t) / TICKS_PER_SECOND;
 }
 
 FILETIME At(int64_t second, int ms = 0)
 {
-    const uint64_t ticks = (uint64_t)second * TICKS_PER_SECOND + (uint64_t)ms * 10000;
-    return FILETIME{(DWORD)ticks, (DWORD)(ticks >> 32)};
+    return FileTimeOf((uint64_t)(second * TICKS_PER_SECOND + ms * TICKS_PER_MS));
 }
 
 int32_t Hms(int hour, int minute, int second = 0)
