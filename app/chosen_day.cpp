@@ -53,6 +53,15 @@ static int32_t ReadTimeOfDay(int key)
     return TIME_NOT_GIVEN;
 }
 
+// The file the keys are read from: on Linux, the user's own copy once the
+// settings have gone there.
+static const size_t PATH_ROOM = 1024;  // a user's folder may pass MAX_PATH
+
+static bool FileInUse(char (&path)[PATH_ROOM])
+{
+    return ProfileFileInUse(inipath, path, sizeof path);
+}
+
 static bool SameStamp(const WIN32_FILE_ATTRIBUTE_DATA &a, const WIN32_FILE_ATTRIBUTE_DATA &b)
 {
     return TicksOf(a.ftLastWriteTime) == TicksOf(b.ftLastWriteTime) &&
@@ -63,7 +72,8 @@ static void ReadKeys()
 {
     looked = true;
     lastlook = GetTickCount();
-    stamped = GetFileAttributesExA(inipath, GetFileExInfoStandard, &stamp) != 0;
+    char path[PATH_ROOM];
+    stamped = FileInUse(path) && GetFileAttributesExA(path, GetFileExInfoStandard, &stamp) != 0;
     const int32_t start = ReadTimeOfDay(0);
     dayrange = MakeDayRange(start, ReadTimeOfDay(1));
 }
@@ -76,9 +86,9 @@ void ReadChosenDay()
 
 // A file that is there but cannot be read (its permissions taken away, a
 // folder in its place) reads as empty to the profile calls: that is no edit.
-static bool Readable()
+static bool Readable(const char *path)
 {
-    FILE *file = fopen(inipath, "rb");
+    FILE *file = fopen(path, "rb");
     if (!file)
         return false;
     const bool readable = fgetc(file) != EOF || !ferror(file);
@@ -93,12 +103,13 @@ void FollowChosenDayEdits()
         return;
     looked = true;
     lastlook = now;
+    char path[PATH_ROOM];
     WIN32_FILE_ATTRIBUTE_DATA current;
-    if (!GetFileAttributesExA(inipath, GetFileExInfoStandard, &current))
+    if (!FileInUse(path) || !GetFileAttributesExA(path, GetFileExInfoStandard, &current))
         return;  // gone for now: the range stays
     if (stamped && SameStamp(current, stamp))
         return;
-    if (!Readable())
+    if (!Readable(path))
         return;
     ReadKeys();
 }

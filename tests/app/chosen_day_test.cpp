@@ -121,6 +121,39 @@ TEST_F(ChosenDayGadget, AnEditIsSeenWithinASecondAndBadValuesAreSaidOnce)
     EXPECT_TRUE(CountReaches(3600 - 3)) << "an hour to midnight, " << Count();
 }
 
+// Where the executable's folder cannot be written the settings live in the
+// user's own copy, which the layer reads from then on (the Debian package's
+// case): that is the file whose edits are followed.
+TEST_F(ChosenDayGadget, EditsOfTheUsersOwnCopyAreFollowed)
+{
+    ProcessZone tokyo("Asia/Tokyo");
+    SettingsFile config;
+    const char *before = getenv("XDG_CONFIG_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_CONFIG_HOME", config.folder.string().c_str(), 1);
+    std::filesystem::create_directories(config.folder / "daywane");
+    const std::string copy = (config.folder / "daywane" / "daywane.ini").string();
+    auto write = [&](const char *text) {
+        FILE *file = fopen(copy.c_str(), "wb");
+        fputs(text, file);
+        fclose(file);
+    };
+    write("[Daywane]\ndaystart=09:00\ndayend=17:30\n");
+    Start("[Daywane]\ndaystart=10:00\n");  // the file named, no longer read
+    Frame();
+    EXPECT_EQ(Count(), 19800);
+    write("[Daywane]\ndaystart=09:00\ndayend=13:00\n");
+    EXPECT_TRUE(CountReaches(3599)) << Count();
+    settings->Write("[Daywane]\ndaystart=09:00\ndayend=12:30\nwidth=600\n");
+    Ticks(150);
+    Frame();
+    EXPECT_EQ(Count(), 3600 - 2) << "edits of the file no longer read change nothing";
+    if (before)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(ChosenDayGadget, TheWholeDayIsTheMidnightDayToTheByte)
 {
     ProcessZone tokyo("Asia/Tokyo");

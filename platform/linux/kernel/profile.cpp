@@ -1,6 +1,7 @@
 // Private-profile (INI) files. Reads and writes go to the file named, or,
 // once it exists, to the user's own copy that is made when the file's folder
 // cannot be written (a program installed in a system folder).
+#include "platform/extras.h"
 #include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/host.h"
 #include "platform/linux/kernel/profile_encoding.h"
@@ -53,15 +54,30 @@ static bool FolderRefusesWrites(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// The file read and written for path.
+static std::string FileInUse(const char *path)
+{
+    std::string userCopy = UserCopyPath(path);
+    return Exists(userCopy) ? userCopy : std::string(path);
+}
+
+bool ProfileFileInUse(const char *path, char *out, size_t size)
+{
+    const std::string file = path ? FileInUse(path) : std::string();
+    if (!out || file.size() >= size)
+        return false;
+    memcpy(out, file.c_str(), file.size() + 1);
+    return true;
+}
+
 // The value of key in section of the file read (the user's copy once it
 // exists); false when the file, the section or the key is missing.
 static bool ReadProfileValue(LPCSTR section, LPCSTR key, LPCSTR path, std::string *value)
 {
     if (!section || !key || !path || !*path)
         return false;
-    std::string userCopy = UserCopyPath(path);
     std::string bytes;
-    if (!ReadProfileFile(Exists(userCopy) ? userCopy.c_str() : path, &bytes))
+    if (!ReadProfileFile(FileInUse(path).c_str(), &bytes))
         return false;
     ProfileText file = DecodeProfileFile(bytes);
     std::string_view found;
