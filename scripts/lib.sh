@@ -77,38 +77,69 @@ leave_session_bus() {
     fi
 }
 
-# Starts Xvfb on a free display number, at DEPTH bits a pixel (24 unless
-# given), and exports DISPLAY.
-XVFB_PID=
-# PRIVATE_DISPLAY_FIRST and PRIVATE_DISPLAY_LAST keep the numbers tried to a
-# range of one's own, beside other runs on the machine.
-start_private_display() {
-    local depth=${1:-24}
-    leave_session_bus
-    local n
-    for n in $(seq "${PRIVATE_DISPLAY_FIRST:-71}" "${PRIVATE_DISPLAY_LAST:-150}"); do
+# The X display numbers tests take: the first free one from
+# E2E_FIRST_DISPLAY (DESKTOP_FIRST_DISPLAY, its older name; 500 unless set)
+# among E2E_DISPLAYS (100). The low ones belong to whatever else runs on the
+# machine; runs side by side are kept apart by giving each a range.
+E2E_FIRST_DISPLAY=${E2E_FIRST_DISPLAY:-${DESKTOP_FIRST_DISPLAY:-500}}
+E2E_DISPLAYS=${E2E_DISPLAYS:-100}
+
+# Starts the X server SERVER [ARGS...] on the first free display number,
+# its output in LOG, as X_SERVER_PID, and exports DISPLAY once a client got
+# in.
+#   start_x_server LOG SERVER [ARGS...]
+X_SERVER_PID=
+start_x_server() {
+    local log=$1 n
+    shift
+    for ((n = E2E_FIRST_DISPLAY; n < E2E_FIRST_DISPLAY + E2E_DISPLAYS; n++)); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        # -noreset: a server that resets as its last client leaves refuses
-        # the next one meanwhile.
-        Xvfb ":$n" -screen 0 "1280x1024x$depth" -nolisten tcp -noreset >/dev/null 2>&1 &
-        XVFB_PID=$!
-        local tries
-        for tries in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && break
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        # Another Xvfb may have taken the number meanwhile (tests run side
-        # by side): the display is ours only if the lock names our server.
-        if [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ]; then
+        "$1" ":$n" "${@:2}" -nolisten tcp >"$log" 2>&1 </dev/null &
+        X_SERVER_PID=$!
+        # The socket alone once let a client fail with "cannot open
+        # display" (xfwm4, 1 start in 30); a client that got in is the
+        # proof. Another server may have taken the number meanwhile (tests
+        # run side by side): the display is ours only if the lock names
+        # our server.
+        wait_until 10 eval "[ -S /tmp/.X11-unix/X$n ] || ! kill -0 $X_SERVER_PID"
+        if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$X_SERVER_PID" 2>/dev/null &&
+            [ "$(tr -cd '0-9' <"/tmp/.X$n-lock" 2>/dev/null)" = "$X_SERVER_PID" ] &&
+            wait_until 10 xprop -display ":$n" -root _XKB_RULES_NAMES; then
             export DISPLAY=":$n"
             return 0
         fi
-        stop_processes "$XVFB_PID"
-        XVFB_PID=
+        stop_processes "$X_SERVER_PID"
+        X_SERVER_PID=
     done
-    echo "could not start Xvfb" >&2
+    echo "no free X display from :$E2E_FIRST_DISPLAY to :$((E2E_FIRST_DISPLAY + E2E_DISPLAYS - 1))" >&2
     return 1
+}
+
+# Runs CMD every 50 ms until it succeeds, for at most SECONDS.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# Xvfb, 1280 x 1024 at DEPTH bits a pixel (24 unless given), as XVFB_PID,
+# with no session bus (leave_session_bus); exports DISPLAY.
+XVFB_PID=
+start_private_display() {
+    leave_session_bus
+    start_xvfb "1280x1024x${1:-24}" /dev/null
+}
+
+#   start_xvfb WIDTHxHEIGHTxDEPTH LOG
+start_xvfb() {
+    # -noreset: a client that probes the server may be its only one, and a
+    # server that resets as its last client leaves refuses the next one
+    # meanwhile.
+    start_x_server "$2" Xvfb -screen 0 "$1" -noreset || return 1
+    XVFB_PID=$X_SERVER_PID
 }
 
 stop_private_display() {
@@ -143,16 +174,22 @@ CONF
 # The daemon of start_private_bus; run again after kill_private_bus, it
 # listens at the same address, as a session bus that is restarted.
 run_private_bus() {
-    : >"$BUS_DIR/address"
-    dbus-daemon --config-file="$BUS_DIR/bus.conf" --nofork --print-address=3 \
-        3>"$BUS_DIR/address" 2>>"$BUS_DIR/bus.log" &
+    start_bus_daemon "$BUS_DIR/bus" "$BUS_DIR/bus.log" --config-file="$BUS_DIR/bus.conf" ||
+        { echo "dbus-daemon did not start" >&2; return 1; }
+}
+
+# dbus-daemon on socket PATH with the configuration CONFIG (--session, or
+# --config-file=FILE), its output added to LOG, as BUS_PID; returns once it
+# answers. NAME=VALUE... are the environment of the programs it starts.
+#   start_bus_daemon PATH LOG CONFIG [NAME=VALUE...]
+start_bus_daemon() {
+    local path=$1 log=$2 config=$3
+    shift 3
+    env "$@" dbus-daemon "$config" --address="unix:path=$path" --nofork --nopidfile \
+        >>"$log" 2>&1 </dev/null &
     BUS_PID=$!
-    local tries
-    for tries in $(seq 50); do
-        [ -s "$BUS_DIR/address" ] && break
-        sleep 0.1
-    done
-    [ -s "$BUS_DIR/address" ] || { echo "dbus-daemon did not start" >&2; return 1; }
+    wait_until 10 test -S "$path" && wait_until 10 dbus-send --bus="unix:path=$path" \
+        --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetId
 }
 
 # As a daemon that dies: every connection breaks, and its socket is left
@@ -169,40 +206,40 @@ stop_private_bus() {
 }
 
 # A window manager on the private display, for tests of a real desktop.
-WM_PID=
 # openbox announces itself (_NET_SUPPORTING_WM_CHECK) before it is ready: a
 # window mapped in the moment after that was never managed (2 starts in 30,
-# xclock as well as the gadget). It runs its startup command once it is.
+# xclock as well as the gadget; trayer stayed unmapped 1 start in 20). It
+# runs its startup command once it is. Its output goes to LOG (none unless
+# given), NAME=VALUE... are its environment.
+#   start_window_manager [LOG [NAME=VALUE...]]
+WM_PID=
 start_window_manager() {
-    local ready tries
+    local log=${1:-/dev/null} ready
+    shift $(($# ? 1 : 0))
     ready=$(mktemp -u "${TMPDIR:-/tmp}/openbox-ready.XXXXXX")
-    openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
+    env "$@" openbox --sm-disable --startup "touch $ready" >"$log" 2>&1 </dev/null &
     WM_PID=$!
-    for tries in $(seq 100); do
-        if [ -e "$ready" ]; then
-            rm -f "$ready"
-            return 0
-        fi
-        kill -0 "$WM_PID" 2>/dev/null || break
-        sleep 0.05
-    done
+    if wait_until 30 eval "[ -e $ready ] || ! kill -0 $WM_PID" && [ -e "$ready" ]; then
+        rm -f "$ready"
+        wait_until 30 wm_announced && return 0
+    fi
     rm -f "$ready"
     echo "openbox did not start" >&2
     return 1
 }
 
+# A window manager is up once it names its check window on the root.
+wm_announced() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
 # bspwm, a tiling window manager, for tests that want another kind than
 # openbox: it names its check window on the root once it takes windows.
 start_bspwm() {
-    local tries
     # No configuration of the user's: the window manager as it comes.
     HOME=/nonexistent XDG_CONFIG_HOME=/nonexistent bspwm >/dev/null 2>&1 &
     WM_PID=$!
-    for tries in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        kill -0 "$WM_PID" 2>/dev/null || break
-        sleep 0.05
-    done
+    wait_until 30 eval "wm_announced || ! kill -0 $WM_PID" && wm_announced && return 0
     echo "bspwm did not start" >&2
     return 1
 }
@@ -403,12 +440,14 @@ find_window() {
     done
 }
 
-# An XEmbed tray on the private display, trayer or tint2, as TRAY_PID; it
-# holds the icon once it owns the tray's selection.
+# An XEmbed tray on the private display, trayer (HEIGHT pixels tall, 24
+# unless given) or tint2, as TRAY_PID; it holds the icon once it owns the
+# tray's selection (await_x_tray).
+#   start_x_tray trayer|tint2 [HEIGHT]
 TRAY_PID=
 start_x_tray() {
     case $1 in
-    trayer) trayer --edge bottom --align right --widthtype request --height 24 \
+    trayer) trayer --edge bottom --align right --widthtype request --height "${2:-24}" \
         --SetDockType true >/dev/null 2>&1 & ;;
     tint2) tint2 >/dev/null 2>&1 & ;;
     *) echo "start_x_tray: trayer or tint2" >&2; return 1 ;;
@@ -416,8 +455,13 @@ start_x_tray() {
     TRAY_PID=$!
 }
 
+# Waits up to 10 s for the tray of start_x_tray to show its window.
+await_x_tray() {
+    wait_until 10 xdotool search --class "$1"
+}
+
 stop_x_tray() {
-    [ -n "$TRAY_PID" ] && kill "$TRAY_PID" 2>/dev/null && wait "$TRAY_PID" 2>/dev/null
+    stop_processes "$TRAY_PID"
     TRAY_PID=
 }
 
@@ -444,29 +488,6 @@ start_status_host() {
 stop_status_host() {
     [ -n "${HOST_PID:-}" ] && kill "$HOST_PID" 2>/dev/null && wait "$HOST_PID" 2>/dev/null
     HOST_PID=
-}
-
-# The stage of the tests of the icon on the bus beside an XEmbed tray: the
-# private display, the window manager WM (openbox or bspwm), the tray TRAY
-# (start_x_tray; no client of the bus, which a test may kill), the private
-# bus and status-host on it.
-#   start_tray_stage TRAY WM
-start_tray_stage() {
-    local wm=start_window_manager
-    case $2 in
-    openbox) ;;
-    bspwm) wm=start_bspwm ;;
-    *) echo "start_tray_stage: openbox or bspwm" >&2; return 1 ;;
-    esac
-    start_private_display && "$wm" && start_x_tray "$1" && start_private_bus && start_status_host
-}
-
-stop_tray_stage() {
-    stop_status_host
-    stop_x_tray
-    stop_private_bus
-    stop_window_manager
-    stop_private_display
 }
 
 # Asks status-host; its answer, less the "ok ", is in reply, the whole line

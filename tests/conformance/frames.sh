@@ -4,10 +4,13 @@
 # legitimately differ: on an ordinary day, and in Berlin (TZ, which Wine maps
 # to its zone) on the two days of 2026 when the clocks change, where a time
 # the clocks skip is refused alike; and days the user chooses, inside a
-# range, at its ends and between two, on ordinary and change days. Needs
-# DISPLAY for Wine.
+# range, at its ends and between two, on ordinary and change days. Wine runs
+# on a private X display.
 set -u
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/../e2e/harness.sh"
+e2e_init frames_conformance
+e2e_x11
+e2e_wine build-win32 build-win64
 CASES=(
     "10x3 00:00:00.000 on 0"       "10x3 12:00:00.000 off 178"
     "29x10 23:59:59.999 off 0"     "29x10 07:31:12.345 on 200"

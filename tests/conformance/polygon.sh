@@ -1,8 +1,11 @@
 #!/bin/bash
 # The same polygons filled by our layer and by Windows GDI (both Windows
-# builds under Wine) give the same bytes. Needs DISPLAY for Wine.
+# builds under Wine) give the same bytes. Wine runs on a private X display.
 set -u
-ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/../e2e/harness.sh"
+e2e_init polygon_conformance
+e2e_x11
+e2e_wine build-win32 build-win64
 out="$ROOT/build/polygon-conformance"
 mkdir -p "$out"
 "$ROOT/build/tests/conformance/polygon-conformance" "$out/linux.bin" || exit 1

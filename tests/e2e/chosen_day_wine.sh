@@ -9,12 +9,11 @@
 # differ.
 set -u
 tree=${1:?usage: chosen_day_wine.sh build-win32|build-win64}
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
-export WINEPREFIX="$ROOT/$tree/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+source "$(dirname "$0")/harness.sh"
 gadget=
-trap '[ -n "$gadget" ] && kill $gadget 2>/dev/null; wineserver -k 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "chosen_day_wine $tree: $*" >&2; exit 1; }
+e2e_init "chosen_day_wine $tree" '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+e2e_wine "$tree"
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 
 # A zone whose local hour is from 6 to 17 now.
 for zone in Asia/Tokyo Europe/Berlin America/New_York Pacific/Honolulu Pacific/Kiritimati; do
@@ -28,8 +27,7 @@ at() { TZ=$zone date -d "$1" +%H:%M; }
 later=("$(at '+3 hours')" "$(at '+4 hours')")
 earlier=("$(at '-3 hours')" "$(at '-2 hours')")
 
-start_private_display || exit 1
-start_window_manager || exit 1
+e2e_x11 openbox
 cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
 
 snapshot() {
@@ -76,4 +74,4 @@ gadget=
 tr -d '\r' <"$work/daywane.ini" >"$work/settings.txt"
 grep -qx "daystart=${later[0]}" "$work/settings.txt" && grep -qx "dayend=${later[1]}" "$work/settings.txt" &&
     grep -qx 'left=491' "$work/settings.txt" || fail "the keys did not stay: $(cat "$work/settings.txt")"
-echo "chosen_day_wine $tree: passed ($zone; edits shown after $took tenths of a second)"
+say "passed ($zone; edits shown after $took tenths of a second)"

@@ -9,24 +9,16 @@
 # end the keys are in the file as the user wrote them. libfaketime holds the
 # gadget's clock. Argument: how many rounds (default 1).
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/harness.sh"
 rounds=${1:-1}
-work=$(mktemp -d)
 gadget=
+mode=setup
+e2e_init chosen_day_x11 '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
 FAKETIME_LIB=
 for lib in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
     [ -e "$lib" ] && FAKETIME_LIB=$lib
 done
-cleanup() {
-    [ -n "$gadget" ] && kill "$gadget" 2>/dev/null
-    stop_window_manager
-    stop_private_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "chosen_day_x11: $mode: $*" >&2; exit 1; }
-mode=setup
-[ -n "$FAKETIME_LIB" ] || fail "libfaketime is not installed"
+[ -n "$FAKETIME_LIB" ] || fail "$mode: libfaketime is not installed"
 
 cp "$ROOT/build/daywane" "$work/daywane"
 settings="$work/daywane.ini"
@@ -45,13 +37,13 @@ expect_frame() {
     local what=$1 tenths=$2 range=()
     shift 2
     [ $# -gt 0 ] && range=(--daystart "$1" --dayend "$2")
-    window_geometry "$window" || fail "$what: the window went away"
+    window_geometry "$window" || fail "$mode: $what: the window went away"
     "$ROOT/build/daywane-snapshot" --size "${WIDTH}x$HEIGHT" --date "$held_date" \
         --time "$held_time.000" --centiseconds on "${range[@]}" --output "$work/snap.png" ||
-        fail "$what: no snapshot"
+        fail "$mode: $what: no snapshot"
     convert "$work/snap.png" -depth 8 "RGB:$work/snap.rgb"
     # A frame like the one before would show nothing of the change.
-    cmp -s "$work/snap.rgb" "$work/before.rgb" && fail "$what: the frame is the one before"
+    cmp -s "$work/snap.rgb" "$work/before.rgb" && fail "$mode: $what: the frame is the one before"
     cp "$work/snap.rgb" "$work/before.rgb"
     for elapsed in $(seq "$tenths"); do
         import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/shot.png" 2>/dev/null &&
@@ -59,7 +51,7 @@ expect_frame() {
             cmp -s "$work/shot.rgb" "$work/snap.rgb" && return 0
         sleep 0.1
     done
-    fail "$what: after $tenths tenths of a second the screen is not the frame of $held_date $held_time (${range[*]:-midnight day}): $(cmp -l "$work/shot.rgb" "$work/snap.rgb" | wc -l) bytes differ"
+    fail "$mode: $what: after $tenths tenths of a second the screen is not the frame of $held_date $held_time (${range[*]:-midnight day}): $(cmp -l "$work/shot.rgb" "$work/snap.rgb" | wc -l) bytes differ"
 }
 
 # Writes the settings file, in turn as editors do: a new file put in its
@@ -82,7 +74,7 @@ check_gadget() {
     launch_gadget "$work" env LD_PRELOAD="$FAKETIME_LIB" FAKETIME_TIMESTAMP_FILE="$clock" \
         FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$work/daywane" ||
-        fail "no window appeared: $(cat "$work/err.txt")"
+        fail "$mode: no window appeared: $(cat "$work/err.txt")"
     expect_frame "a working day" 50 09:00 17:30
     edit '[Daywane]\nmilliseconds=1\ndaystart=09:00\ndayend=13:00\n'
     expect_frame "a shorter one" 20 09:00 13:00
@@ -105,18 +97,18 @@ check_gadget() {
     expect_frame "a night shift begun" 20 22:00 06:00
     took="$took $elapsed"
     kill -TERM "$gadget"
-    wait_for_exit "$gadget" 100 || fail "status $? at the end"
+    wait_for_exit "$gadget" 100 || fail "$mode: status $? at the end"
     gadget=
     local said
     said=$(grep -c 'dayend=25:00 .* is no time of day' "$work/err.txt")
-    [ "$said" = 1 ] || fail "the bad value was said $said times: $(cat "$work/err.txt")"
+    [ "$said" = 1 ] || fail "$mode: the bad value was said $said times: $(cat "$work/err.txt")"
     grep -qx '  DayStart = 22:00 ' "$settings" && grep -qx 'dayend=6:00' "$settings" &&
         grep -qx 'left=-\?[0-9]*' "$settings" ||
-        fail "the keys did not stay as written: $(cat "$settings")"
-    echo "chosen_day_x11: $mode: edits shown after $took tenths of a second"
+        fail "$mode: the keys did not stay as written: $(cat "$settings")"
+    say "$mode: edits shown after $took tenths of a second"
 }
 
-start_private_display || exit 1
+e2e_x11
 for round in $(seq "$rounds"); do
     mode="round $round, no window manager"
     check_gadget
@@ -125,4 +117,4 @@ for round in $(seq "$rounds"); do
     check_gadget
     stop_window_manager
 done
-echo "chosen_day_x11: passed"
+say passed

@@ -10,7 +10,7 @@ source "$(dirname "$0")/desktops.sh"
 count=${1:-20}
 shift
 names=("${@:-${DESKTOP_NAMES[@]}}")
-desktop_stop_on_exit
+e2e_init desktop_cycles
 ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
 for name in "${names[@]}"; do
@@ -19,7 +19,7 @@ for name in "${names[@]}"; do
         desktop_start "$name" || { echo "$name cycle $cycle: the start failed" >&2; exit 1; }
         t1=$(ms)
         display=$DISPLAY
-        desktop_x_wm_ready || { echo "$name cycle $cycle: no window manager" >&2; exit 1; }
+        wm_announced || { echo "$name cycle $cycle: no window manager" >&2; exit 1; }
         desktop_input "move $(desktop_desktop_point)" "click 1" "sync" || {
             echo "$name cycle $cycle: the input was not taken" >&2
             exit 1

@@ -11,17 +11,9 @@
 set -u
 source "$(dirname "$0")/desktops.sh"
 name=${1:?usage: desktop_smoke.sh DESKTOP}
-work=$(mktemp -d)
 gadget=
-desktop_stop_on_exit 'stop_processes $gadget; rm -rf "$work"'
 # A failure keeps the gadget's output and the screenshots for a look.
-fail() {
-    local kept
-    kept=$(mktemp -d "/tmp/desktop_smoke-$name-failed.XXXXXX") && cp -r "$work/." "$kept/"
-    echo "desktop_smoke[$name]: $* (its files are in $kept)" >&2
-    exit 1
-}
-say() { echo "desktop_smoke[$name]: $*"; }
+e2e_init "desktop_smoke[$name]" 'stop_processes $gadget'
 
 [ -x "$ROOT/build/daywane" ] || fail "build the native tree first (build/daywane)"
 desktop_start "$name" || fail "the desktop did not start"
@@ -60,7 +52,7 @@ window=$(desktop_gadget_window) || fail "no window appeared: $(cat "$work/err.tx
 
 # Its place: the window manager may still be placing it when it maps.
 place="$(expected_place 298 100) 298 100"
-desktop_wait 5 at_place "$place" ||
+wait_until 5 at_place "$place" ||
     fail "the window is at $(desktop_window_box "$window") (x y w h), not $place"
 read -r left top width height <<<"$place"
 say "appears at $left,$top, ${width}x$height"
@@ -85,7 +77,7 @@ band_shown() {
 }
 if desktop_supports screenshot; then
     band=
-    desktop_wait 5 band_shown ||
+    wait_until 5 band_shown ||
         fail "the screen shows ${band:-nothing} where the panel's band should be ($((left + 295)),$((top + 60)))"
 else
     say "no screenshot on $DESKTOP: its picture is not checked"
@@ -95,19 +87,19 @@ fi
 # corner at the pointer; Escape closes it.
 click_x=$((left + width / 2)) click_y=$((top + height / 2))
 desktop_input "move $click_x $click_y" "click 3" || fail "input failed"
-desktop_wait 3 a_menu || fail "a right click at $click_x,$click_y opened no menu"
+wait_until 3 a_menu || fail "a right click at $click_x,$click_y opened no menu"
 read -r _ menu_x menu_y _ <<<"$(menus | head -1)"
 [ "$menu_x,$menu_y" = "$click_x,$click_y" ] ||
     fail "the menu opened at $menu_x,$menu_y, not at the pointer ($click_x,$click_y)"
 desktop_input "key Escape" || fail "input failed"
-desktop_wait 3 no_menu || fail "Escape did not close the menu: $(menus)"
+wait_until 3 no_menu || fail "Escape did not close the menu: $(menus)"
 say "a right click opens the menu at the pointer; Escape closes it"
 
 # The tray icon, where the desktop has an XEmbed notification area and none
 # that shows StatusNotifierItems: where it has one, the icon is an item
 # (tests/e2e/tray_status_desktops.sh).
 if desktop_supports xembed-tray && ! desktop_supports sni-tray; then
-    desktop_wait 10 desktop_tray_icon_box || fail "no tray icon appeared"
+    wait_until 10 desktop_tray_icon_box || fail "no tray icon appeared"
     icon=$(desktop_tray_icon_box)
     # Drawn: its place on the screen is not of one colour.
     icon_drawn() {
@@ -118,7 +110,7 @@ if desktop_supports xembed-tray && ! desktop_supports sni-tray; then
                 grep -c '^[0-9]')" -gt 1 ]
     }
     if desktop_supports screenshot; then
-        desktop_wait 5 icon_drawn || fail "the tray icon's place ($icon) shows one colour only"
+        wait_until 5 icon_drawn || fail "the tray icon's place ($icon) shows one colour only"
     fi
     say "its tray icon is at $icon (x y w h)"
 else

@@ -12,9 +12,6 @@
 #   desktop_stop             ends every process of the desktop by its pid;
 #                            fails when something had to be hunted down or
 #                            was left behind, and says what
-#   desktop_stop_on_exit [COMMAND]
-#                            stops it however the script ends (COMMAND runs
-#                            first)
 #   desktop_input CMD...     input through the compositor where it offers a
 #                            way, XTEST only on the plain X desktops:
 #                            "move X Y", "down B", "up B", "click B" (1 left,
@@ -39,20 +36,21 @@
 # and for the tests: desktop_gadget_window, desktop_window_box,
 # desktop_frame_box, desktop_popups_of (below).
 #
-# Runs as root (CI's case) with no display. sway refuses root: it runs as an
-# unprivileged user (DESKTOP_SWAY_USER, made when missing) that lets root's
-# X clients on its Xwayland. The programs in build/tools/e2e do the talking
-# to the compositors; build the native tree first.
+# A script that called e2e_init (tests/e2e/harness.sh) has its desktop
+# stopped however it ends. Runs as root (CI's case) with no display. sway
+# refuses root: it runs as an unprivileged user (DESKTOP_SWAY_USER, made
+# when missing) that lets root's X clients on its Xwayland. The programs in
+# build/tools/e2e do the talking to the compositors; build the native tree
+# first.
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 DESKTOP_NAMES=(openbox xfce gnome-shell mutter kwin sway)
 DESKTOP_TOOLS=${DESKTOP_TOOLS:-$ROOT/build/tools/e2e}
 DESKTOP_WIDTH=${DESKTOP_WIDTH:-1280}
 DESKTOP_HEIGHT=${DESKTOP_HEIGHT:-800}
-# The X displays we number ourselves start here; the low ones belong to
-# whatever else runs on the machine. mutter and sway choose their own.
-DESKTOP_FIRST_DISPLAY=${DESKTOP_FIRST_DISPLAY:-500}
+# The X displays we number ourselves start at E2E_FIRST_DISPLAY
+# (scripts/lib.sh); mutter and sway choose their own.
 DESKTOP_SWAY_USER=${DESKTOP_SWAY_USER:-daywane-e2e}
 DESKTOP_TIMEOUT=${DESKTOP_TIMEOUT:-30}
 DESKTOP_SWAY_BAR_HEIGHT=26
@@ -70,17 +68,6 @@ DESKTOP_EXPORTS=(DISPLAY XAUTHORITY WAYLAND_DISPLAY XDG_RUNTIME_DIR DBUS_SESSION
 desktop_log() { echo "desktop[$DESKTOP]: $*" >&2; }
 
 # --- processes --------------------------------------------------------------
-
-# Runs CMD every 50 ms until it succeeds, for at most SECONDS.
-desktop_wait() {
-    local seconds=$1 deadline
-    shift
-    deadline=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.05
-    done
-}
 
 # Waits up to DESKTOP_TIMEOUT seconds for CMD, a step of a start, and says
 # which step did not come; gives up at once when the desktop's server (the
@@ -127,7 +114,7 @@ desktop_end_pid() {
     local pid=$1 status=0
     if desktop_alive "$pid"; then
         kill -TERM "$pid" 2>/dev/null
-        desktop_wait 5 eval '! desktop_alive '"$pid"
+        wait_until 5 eval '! desktop_alive '"$pid"
         if desktop_alive "$pid"; then
             desktop_log "pid $pid ($(desktop_command "$pid")) ignored TERM; killing it"
             kill -KILL "$pid" 2>/dev/null
@@ -191,10 +178,9 @@ desktop_restore_env() {
 # too: the shell only needs its calls to logind, polkit and the rest to
 # fail at once rather than hang.
 desktop_bus() {
-    local name=$1 path=$2
-    desktop_spawn "$name" dbus-daemon --session --address="unix:path=$path" --nofork --nopidfile
-    desktop_wait 10 test -S "$path" && desktop_wait 10 dbus-send --bus="unix:path=$path" \
-        --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetId
+    start_bus_daemon "$2" "$DESKTOP_DIR/$1.log" --session "${DESKTOP_ENV[@]}" || return 1
+    DESKTOP_PIDS+=("$BUS_PID")
+    BUS_PID=
 }
 
 desktop_session_bus() {
@@ -206,11 +192,6 @@ desktop_session_bus() {
 desktop_bus_has() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
-
-# An X window manager is up once it names its check window on the root.
-desktop_x_wm_ready() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 desktop_selection_owned() {
@@ -266,41 +247,21 @@ desktop_driver_do() {
     esac
 }
 
-# Xvfb on the first free display number from DESKTOP_FIRST_DISPLAY.
+# Xvfb on the first free display number from E2E_FIRST_DISPLAY; the
+# desktop ends it.
 desktop_xvfb() {
-    local n
-    for ((n = DESKTOP_FIRST_DISPLAY; n < DESKTOP_FIRST_DISPLAY + 100; n++)); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        # -noreset: the probe below is the server's first client, and a
-        # server that resets as its last client leaves refuses the next one
-        # meanwhile (xfwm4: "cannot open display", 1 start in 20 on a busy day).
-        desktop_spawn xvfb Xvfb ":$n" -screen 0 "${DESKTOP_WIDTH}x${DESKTOP_HEIGHT}x24" -nolisten tcp -noreset
-        # The socket alone once let xfwm4 fail with "cannot open display"
-        # (1 start in 30); a client that got in is the proof. Another Xvfb
-        # may have taken the number meanwhile: the display is ours only if
-        # the lock names our server.
-        if desktop_wait 10 test -S "/tmp/.X11-unix/X$n" && desktop_alive "$DESKTOP_LAST_PID" &&
-            [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$DESKTOP_LAST_PID" ] &&
-            desktop_wait 10 xprop -display ":$n" -root _XKB_RULES_NAMES; then
-            export DISPLAY=:$n
-            DESKTOP_SERVER_PID=$DESKTOP_LAST_PID
-            return 0
-        fi
-        desktop_end_pid "$DESKTOP_LAST_PID" # another took :n first
-    done
-    desktop_log "no free X display from :$DESKTOP_FIRST_DISPLAY"
-    return 1
+    start_xvfb "${DESKTOP_WIDTH}x${DESKTOP_HEIGHT}x24" "$DESKTOP_DIR/xvfb.log" || return 1
+    DESKTOP_PIDS+=("$XVFB_PID")
+    DESKTOP_SERVER_PID=$XVFB_PID XVFB_PID=
 }
 
 # --- openbox ----------------------------------------------------------------
 
 desktop_openbox_start() {
     desktop_xvfb && desktop_session_bus || return 1
-    # openbox names its check window before it takes requests to map
-    # windows: trayer started at that moment stayed unmapped (1 start in
-    # 20). It runs its --startup command once it is ready for them.
-    desktop_spawn openbox openbox --sm-disable --startup "touch $DESKTOP_DIR/openbox-ready"
-    desktop_await test -e "$DESKTOP_DIR/openbox-ready" && desktop_await desktop_x_wm_ready || return 1
+    start_window_manager "$DESKTOP_DIR/openbox.log" "${DESKTOP_ENV[@]}" || return 1
+    DESKTOP_PIDS+=("$WM_PID")
+    WM_PID=
     desktop_spawn trayer trayer --edge bottom --align right --widthtype pixel --width 160 \
         --height 24 --SetDockType true
     desktop_await desktop_selection_owned _NET_SYSTEM_TRAY_S0 &&
@@ -426,7 +387,7 @@ desktop_gnome_start() {
     desktop_gnome_settings || { desktop_log "gsettings failed"; return 1; }
     # PipeWire carries the screen cast that absolute pointer motion needs.
     desktop_spawn pipewire pipewire
-    desktop_wait 10 test -S "$run/pipewire-0" || desktop_log "PipeWire did not start"
+    wait_until 10 test -S "$run/pipewire-0" || desktop_log "PipeWire did not start"
     desktop_spawn compositor "${cmd[@]}"
     DESKTOP_SERVER_PID=$DESKTOP_LAST_PID
     desktop_await desktop_gnome_display || return 1
@@ -501,7 +462,7 @@ desktop_kwin_start() {
     desktop_session_bus || return 1
     # KWin left alone takes the first free X display from :0 and writes no
     # lock file; xsocket-exec hands it the sockets of a number we chose.
-    desktop_spawn compositor "$DESKTOP_TOOLS/xsocket-exec" "$DESKTOP_FIRST_DISPLAY" \
+    desktop_spawn compositor "$DESKTOP_TOOLS/xsocket-exec" "$E2E_FIRST_DISPLAY" \
         "$DESKTOP_DIR/display" "$DESKTOP_DIR/kwin_wayland" --virtual --xwayland --no-lockscreen \
         --width "$DESKTOP_WIDTH" --height "$DESKTOP_HEIGHT" --socket wayland-kwin
     DESKTOP_SERVER_PID=$DESKTOP_LAST_PID
@@ -510,7 +471,7 @@ desktop_kwin_start() {
     DISPLAY=$(cat "$DESKTOP_DIR/display")
     DESKTOP_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
     desktop_await test -S "$WAYLAND_DISPLAY" &&
-        desktop_await desktop_x_wm_ready &&
+        desktop_await wm_announced &&
         desktop_await desktop_bus_has org.kde.KWin.ScreenShot2 &&
         desktop_driver_start "$DESKTOP_TOOLS/kwin-fake-input"
 }
@@ -556,7 +517,7 @@ EOF
     SWAYSOCK=$(find "$run" -maxdepth 1 -type s -name "sway-ipc.*.$DESKTOP_SERVER_PID.sock" | head -1)
     [ -n "$WAYLAND_DISPLAY" ] && [ -n "$SWAYSOCK" ] || return 1
     DESKTOP_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY" SWAYSOCK="$SWAYSOCK")
-    desktop_await desktop_x_wm_ready && desktop_session_bus &&
+    desktop_await wm_announced && desktop_session_bus &&
         desktop_driver_start "$DESKTOP_TOOLS/wlr-virtual-input" && desktop_waybar
 }
 
@@ -627,7 +588,7 @@ desktop_stop() {
     # What a compositor or a bus started (Xwayland, dconf, xfconfd) ends by
     # itself once they are gone; given a moment, anything still running was
     # left behind, and goes now.
-    desktop_wait 3 test -z "$(desktop_tagged_pids "$DESKTOP_DIR")"
+    wait_until 3 test -z "$(desktop_tagged_pids "$DESKTOP_DIR")"
     for pid in $(desktop_tagged_pids "$DESKTOP_DIR"); do
         desktop_log "left behind: $pid $(desktop_command "$pid")"
         desktop_end_pid "$pid"
@@ -654,17 +615,6 @@ desktop_stop() {
     [ -n "${DESKTOP_KEEP_DIR:-}" ] || rm -rf "$DESKTOP_DIR"
     DESKTOP= DESKTOP_DIR= DESKTOP_PIDS=() DESKTOP_ENV=() DESKTOP_SERVER_PID= DESKTOP_X_NUMBER=
     return $status
-}
-
-desktop_stop_on_exit() {
-    DESKTOP_ON_EXIT=${1:-}
-    trap 'eval "$DESKTOP_ON_EXIT"; desktop_stop' EXIT
-    # A signal must end the script through its EXIT trap, a closed pipe (a
-    # reader such as head gone) included.
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
-    trap 'exit 129' HUP
-    trap 'exit 141' PIPE
 }
 
 # Plain X has no way in but the server's own: XTEST, through xdotool. The

@@ -39,13 +39,8 @@ manager_moves_itself() { [ "$DESKTOP" = sway ]; }
 # and the gadget however it ends.
 on_desktop() {
     # Not local: the traps use them once the function is over.
-    work=$(mktemp -d) gadget= window=
-    desktop_stop_on_exit 'stop_processes "$gadget"; rm -rf "$work"'
-    fail() {
-        echo "drag_desktops[$DESKTOP]: $*" >&2
-        [ -s "$work/err.txt" ] && sed 's/^/  gadget: /' "$work/err.txt" >&2
-        exit 1
-    }
+    gadget= window=
+    e2e_init "drag_desktops[$1]" 'stop_processes "$gadget"'
     desktop_start "$1" || fail "the desktop did not start"
     # The settings file is the executable's path up to its last dot, plus ".ini".
     cp "$ROOT/build/daywane" "$work/daywane.bin"

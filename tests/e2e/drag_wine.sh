@@ -6,19 +6,16 @@
 # makes of the proposal, the proportions held by the gadget's WM_SIZING.
 set -u
 tree=${1:-build-win32}
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
+source "$(dirname "$0")/harness.sh"
 gadget=
-export WINEPREFIX="$ROOT/$tree/wineprefix"
-trap '[ -n "$gadget" ] && kill $gadget 2>/dev/null; wineserver -k 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "drag_wine $tree: $*" >&2; exit 1; }
+e2e_init "drag_wine $tree" '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+e2e_wine "$tree"
 
 [ -f "$ROOT/$tree/daywane.exe" ] && [ -f "$ROOT/$tree/tools/aspect-lock.exe" ] &&
     [ -f "$ROOT/$tree/tools/window-state.exe" ] ||
     fail "build the tree first ($tree/daywane.exe, $tree/tools/aspect-lock.exe, window-state.exe)"
 [ -x "$ROOT/build/tools/cursor-name" ] || fail "build the native tree first (build/tools/cursor-name)"
-start_private_display || exit 1
-start_window_manager || exit 1
+e2e_x11 openbox
 # A copy of its own, so that the settings beside it start empty.
 cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
 (cd "$work" && exec "$ROOT/scripts/wine-run" daywane.exe >"$work/out.txt" 2>"$work/err.txt") &

@@ -6,16 +6,13 @@
 # the proposal; Escape during a drag puts it back; and the gadget stores the
 # result when it closes.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
+source "$(dirname "$0")/harness.sh"
 gadget=
-trap '[ -n "$gadget" ] && kill $gadget 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "drag_x11: $*" >&2; exit 1; }
+e2e_init drag_x11 '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
 
 [ -x "$ROOT/build/daywane" ] && [ -x "$ROOT/build/tools/aspect-lock" ] ||
     fail "build the native tree first (build/daywane, build/tools/aspect-lock)"
-start_private_display || exit 1
-start_window_manager || exit 1
+e2e_x11 openbox
 # The settings file is the executable's path up to its last dot, plus ".ini".
 cp "$ROOT/build/daywane" "$work/daywane.bin"
 launch_gadget "$work" "$work/daywane.bin" || fail "no window appeared: $(cat "$work/err.txt")"

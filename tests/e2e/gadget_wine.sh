@@ -7,16 +7,14 @@
 # LONG holds, starts it on the screen instead.
 set -u
 tree=${1:?usage: gadget_wine.sh build-win32|build-win64}
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
-export WINEPREFIX="$ROOT/$tree/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+source "$(dirname "$0")/harness.sh"
 gadget=
-trap '[ -n "$gadget" ] && kill $gadget 2>/dev/null; wineserver -k 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "gadget_wine $tree: $*" >&2; exit 1; }
+e2e_init "gadget_wine $tree" '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+e2e_wine "$tree"
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 
 [ -f "$ROOT/$tree/tools/window-state.exe" ] || fail "build the tree first ($tree/tools/window-state.exe)"
-start_private_display || exit 1
-start_window_manager || exit 1
+e2e_x11 openbox
 cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
 
 # Starts the gadget and waits for its window to be shown at X Y, 298 x 100,

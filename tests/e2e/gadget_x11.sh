@@ -4,13 +4,10 @@
 # status 0 when the window manager asks it to close. Its settings survive a
 # restart: a window-manager move is stored at close and used at the next start.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
-trap 'kill $gadget 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "gadget_x11: $*" >&2; exit 1; }
-
-start_private_display || exit 1
-start_window_manager || exit 1
+source "$(dirname "$0")/harness.sh"
+gadget=
+e2e_init gadget_x11 '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+e2e_x11 openbox
 # The settings file is named after the executable, beside it.
 cp "$ROOT/build/daywane" "$work/daywane"
 

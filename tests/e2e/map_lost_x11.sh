@@ -4,13 +4,10 @@
 # because the layer maps again a window neither mapped nor managed. The
 # manager here (build/tools/lossy-wm) loses the first map request for sure.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
+source "$(dirname "$0")/harness.sh"
 gadget= manager=
-trap 'stop_processes $gadget $manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "map_lost_x11: $*" >&2; exit 1; }
-
-start_private_display || exit 1
+e2e_init map_lost_x11 'stop_processes $gadget $manager'
+e2e_x11
 "$ROOT/build/tools/lossy-wm" >"$work/wm.txt" 2>&1 &
 manager=$!
 for _ in $(seq 50); do

@@ -14,17 +14,9 @@
 set -u
 source "$(dirname "$0")/desktops.sh"
 name=${1:?usage: menu_desktops.sh DESKTOP}
-work=$(mktemp -d)
 gadget=
 other=
-desktop_stop_on_exit '[ -n "$other" ] && kill $other 2>/dev/null; stop_processes $gadget; rm -rf "$work"'
-fail() {
-    local kept
-    kept=$(mktemp -d "/tmp/menu_desktops-$name-failed.XXXXXX") && cp -r "$work/." "$kept/"
-    echo "menu_desktops[$name]: $* (its files are in $kept)" >&2
-    exit 1
-}
-say() { echo "menu_desktops[$name]: $*"; }
+e2e_init "menu_desktops[$name]" '[ -n "$other" ] && kill $other 2>/dev/null; stop_processes $gadget'
 
 [ -x "$ROOT/build/daywane" ] || fail "build the native tree first (build/daywane)"
 desktop_start "$name" || fail "the desktop did not start"
@@ -55,7 +47,7 @@ open_by_right_click() {
     desktop_input "move $((x - 10)) $((y - 5))" "move $x $y" || fail "input failed"
     sleep 0.2
     desktop_input "click 3" || fail "input failed"
-    desktop_wait 3 a_menu || fail "$1: a right click in the window opened no menu"
+    wait_until 3 a_menu || fail "$1: a right click in the window opened no menu"
     # A hand takes a moment before the next key or click; the keyboard may
     # still be on its way from another window.
     sleep 0.3
@@ -63,7 +55,7 @@ open_by_right_click() {
 
 close_by_escape() {
     desktop_input "key Escape" || fail "input failed"
-    desktop_wait 3 no_menu || fail "$1: Escape did not close the menu"
+    wait_until 3 no_menu || fail "$1: Escape did not close the menu"
 }
 
 # Types a key into the open menu and waits for the command it gives.
@@ -72,14 +64,14 @@ choose_by_key() {
     before=$(commands)
     desktop_input "key $1" || fail "input failed"
     wait_for_command "$work/out.txt" "$before" || fail "the key $1 in the menu gave no command"
-    desktop_wait 3 no_menu || fail "the menu stayed open after the key $1 chose"
+    wait_until 3 no_menu || fail "the menu stayed open after the key $1 chose"
 }
 
 start_gadget
 
 # The first right click, the pointer still since the window appeared.
 desktop_input "click 3" || fail "input failed"
-desktop_wait 3 a_menu || fail "the first right click under a still pointer opened no menu"
+wait_until 3 a_menu || fail "the first right click under a still pointer opened no menu"
 close_by_escape "the first menu"
 say "the first right click under a still pointer opens the menu"
 
@@ -116,7 +108,7 @@ read -r ox oy _ _ <<<"$(desktop_window_box "$other_window")"
 open_by_right_click "before a click on another window"
 move_towards "$((ox + 10)) $((oy + 10))"
 desktop_input "click 1" || fail "input failed"
-desktop_wait 3 no_menu || fail "a click on another window ($((ox + 10)),$((oy + 10))) left the menu open"
+wait_until 3 no_menu || fail "a click on another window ($((ox + 10)),$((oy + 10))) left the menu open"
 stop_processes "$other"
 say "a click on another window closes the menu"
 
@@ -135,7 +127,7 @@ gnome-shell | mutter | kwin)
     if [ "$DESKTOP" = kwin ]; then
         open_by_right_click "before the pointer goes out to the desktop"
         move_towards "$(desktop_desktop_point)"
-        desktop_wait 3 no_menu ||
+        wait_until 3 no_menu ||
             fail "the pointer went out to the desktop ($(desktop_desktop_point)) and the menu stayed"
         say "the pointer going out to the desktop ends the menu"
     fi
@@ -144,13 +136,13 @@ gnome-shell | mutter | kwin)
     open_by_right_click "before a click on the desktop"
     move_towards "$(desktop_desktop_point)"
     desktop_input "click 1" || fail "input failed"
-    desktop_wait 3 no_menu || fail "a click on the desktop ($(desktop_desktop_point)) left the menu open"
+    wait_until 3 no_menu || fail "a click on the desktop ($(desktop_desktop_point)) left the menu open"
     say "a click on the desktop closes the menu"
     if panel=$(desktop_panel_point); then
         open_by_right_click "before a click on a panel"
         move_towards "$panel"
         desktop_input "click 1" || fail "input failed"
-        desktop_wait 3 no_menu || fail "a click on the panel ($panel) left the menu open"
+        wait_until 3 no_menu || fail "a click on the panel ($panel) left the menu open"
         say "a click on the panel closes the menu"
     fi
     ;;
@@ -260,7 +252,7 @@ for path in "${centiseconds_paths[@]}"; do
     wait_for_command "$work/out.txt" "$before" ||
         fail "$what: the click on the centiseconds gave no command ($(menu_state))"
     tail -1 "$work/out.txt" | grep -qx "Command: 3, 0" || fail "$what: the click gave $(tail -1 "$work/out.txt")"
-    desktop_wait 3 no_menu || fail "$what: the menu stayed open after the click chose"
+    wait_until 3 no_menu || fail "$what: the menu stayed open after the click chose"
 done
 say "the pointer chooses the centiseconds by ${#centiseconds_paths[@]} paths, over the" \
     "gadget's body and across the menu's edges, slow and in jumps"
@@ -268,11 +260,11 @@ say "the pointer chooses the centiseconds by ${#centiseconds_paths[@]} paths, ov
 # From the XEmbed tray icon: the menu opens at the icon. Where the desktop
 # shows StatusNotifierItems the icon is one (tests/e2e/tray_status_desktops.sh).
 if desktop_supports xembed-tray && ! desktop_supports sni-tray; then
-    desktop_wait 10 desktop_tray_icon_box || fail "no tray icon appeared"
+    wait_until 10 desktop_tray_icon_box || fail "no tray icon appeared"
     read -r ix iy iw ih <<<"$(desktop_tray_icon_box)"
     cx=$((ix + iw / 2)) cy=$((iy + ih / 2))
     desktop_input "move $cx $cy" "click 1" || fail "input failed"
-    desktop_wait 3 a_menu || fail "a click on the tray icon at $cx,$cy opened no menu"
+    wait_until 3 a_menu || fail "a click on the tray icon at $cx,$cy opened no menu"
     read -r _ mx my mw mh <<<"$(menus | head -1)"
     # Kept on the screen, the menu may be moved left or up, never away.
     [ "$cx" -ge "$mx" ] && [ "$cx" -lt $((mx + mw)) ] && [ "$cy" -ge "$my" ] && [ "$cy" -lt $((my + mh)) ] ||
@@ -359,7 +351,7 @@ activate_other() {
 open_by_right_click "before stay on top"
 choose_by_key s
 if desktop_supports above; then
-    desktop_wait 3 above || fail "stay on top did not set _NET_WM_STATE_ABOVE"
+    wait_until 3 above || fail "stay on top did not set _NET_WM_STATE_ABOVE"
 fi
 if desktop_supports screenshot; then
     sleep 0.5
@@ -367,7 +359,7 @@ if desktop_supports screenshot; then
     magenta_strip
     cover_start
     activate_other
-    desktop_wait 5 other_shown || fail "the activated xclock does not show at $click_x,$click_y"
+    wait_until 5 other_shown || fail "the activated xclock does not show at $click_x,$click_y"
     sleep 0.5
     shot || fail "no screenshot"
     if in_front; then
@@ -384,10 +376,10 @@ if desktop_supports screenshot; then
     open_by_right_click "before stay on top again" $((left + width - 20)) $((top + height / 2))
     choose_by_key s
     if desktop_supports above; then
-        desktop_wait 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
+        wait_until 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
     fi
     activate_other
-    desktop_wait 5 covered ||
+    wait_until 5 covered ||
         fail "without stay on top, the activated xclock leaves the gadget's caption" \
             "($(strip_differs_from "$work/magenta.png") pixels not its)"
     if desktop_supports above; then
@@ -408,16 +400,16 @@ elif stacking_kept; then
         fail "stay on top: the manager stacks the activated xclock over the gadget"
     open_by_right_click "before stay on top again" $((left + width - 20)) $((top + height / 2))
     choose_by_key s
-    desktop_wait 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
+    wait_until 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
     activate_other
-    desktop_wait 5 stacked_over "$other_window" "$window" ||
+    wait_until 5 stacked_over "$other_window" "$window" ||
         fail "without stay on top, the manager keeps the gadget over the activated xclock"
     say "stay on top keeps the gadget over an activated window in the manager's stacking" \
         "(no screenshot here), and without it the window goes over the gadget"
 else
     open_by_right_click "before stay on top again"
     choose_by_key s
-    desktop_wait 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
+    wait_until 3 not_above || fail "stay on top did not clear _NET_WM_STATE_ABOVE"
     say "$DESKTOP shows no screenshot and keeps no stacking: only its above state is checked"
 fi
 # Gone, and the manager done with it: its focus going back to a window
@@ -432,7 +424,7 @@ listed() {
 if [ -n "$other" ]; then
     stop_processes "$other"
     other=
-    desktop_wait 5 eval '! listed "$other_window"' || fail "the xclock stayed in the manager's list"
+    wait_until 5 eval '! listed "$other_window"' || fail "the xclock stayed in the manager's list"
     sleep 0.5
 fi
 desktop_supports above && say "stay on top sets and clears the manager's above state"
@@ -449,7 +441,7 @@ if desktop_supports compositing && desktop_supports screenshot; then
     open_by_right_click "before translucency"
     choose_by_key t
     sleep 1.5
-    desktop_wait 3 faded || fail "translucency: the panel's band still shows 192 on the screen"
+    wait_until 3 faded || fail "translucency: the panel's band still shows 192 on the screen"
     say "translucency fades the panel on the compositor's screen (band now $(band))"
 else
     say "$DESKTOP does not blend windows or take screenshots: translucency not seen"
@@ -461,10 +453,10 @@ before=$(shown_named)
 open_by_right_click "before About"
 desktop_input "key a" || fail "input failed"
 box_open() { [ "$(shown_named)" -gt "$before" ]; }
-desktop_wait 5 box_open || fail "About opened no box"
+wait_until 5 box_open || fail "About opened no box"
 desktop_input "key Return" || fail "input failed"
 box_closed() { ! box_open; }
-desktop_wait 5 box_closed || fail "Enter did not close the About box"
+wait_until 5 box_closed || fail "Enter did not close the About box"
 say "About opens its box and Enter closes it"
 
 # Close, from the menu: status 0, what X showed stored.

@@ -9,14 +9,8 @@
 #   menu_leave_x11.sh
 set -u
 source "$(dirname "$0")/desktops.sh"
-work=$(mktemp -d)
 gadget=
-desktop_stop_on_exit '[ -n "$gadget" ] && kill "$gadget" 2>/dev/null && wait "$gadget"; rm -rf "$work"'
-fail() {
-    echo "menu_leave_x11: $*" >&2
-    [ -s "$work/err.txt" ] && sed 's/^/  gadget: /' "$work/err.txt" >&2
-    exit 1
-}
+e2e_init menu_leave_x11 '[ -n "$gadget" ] && kill "$gadget" 2>/dev/null && wait "$gadget"'
 
 [ -x "$ROOT/build/daywane" ] && [ -x "$DESKTOP_TOOLS/send-leave" ] ||
     fail "build the native tree first (build/daywane, build/tools/e2e/send-leave)"
@@ -35,7 +29,7 @@ a_menu() { [ -n "$(menus)" ]; }
 open_menu() {
     desktop_input "move $((left + 30)) $((top + 20))" "move $((left + 40)) $((top + 25))" \
         "click 3" || fail "input failed"
-    desktop_wait 5 a_menu || fail "$1: a right click opened no menu"
+    wait_until 5 a_menu || fail "$1: a right click opened no menu"
     read -r menu mx my mw mh <<<"$(menus | head -1)"
 }
 
@@ -63,7 +57,7 @@ while IFS='|' read -r what which x y later; do
     wait_for_command "$work/out.txt" "$before" ||
         fail "$what: the leave ended the menu ($(a_menu && echo still shown || echo gone)), the click chose nothing"
     tail -1 "$work/out.txt" | grep -qx "Command: 3, 0" || fail "$what: the click gave $(tail -1 "$work/out.txt")"
-    desktop_wait 3 no_menu || fail "$what: the menu stayed open after the click chose"
+    wait_until 3 no_menu || fail "$what: the menu stayed open after the click chose"
     echo "menu_leave_x11: the menu stays for a leave with the pointer $what"
 done <<EOT
 on the gadget's body above the menu, the leave the menu's|menu|mx + 20|my - 8
@@ -78,7 +72,7 @@ while IFS='|' read -r what which point; do
     read -r x y <<<"$point"
     [ -n "$y" ] || fail "$what: no such place on this desktop"
     leave_with_pointer_at "$which" "$x" "$y"
-    desktop_wait 3 no_menu || fail "$what: the menu stayed after the leave"
+    wait_until 3 no_menu || fail "$what: the menu stayed after the leave"
     echo "menu_leave_x11: the menu ends for a leave with the pointer $what"
 done <<EOT
 on the bare desktop|menu|$(desktop_desktop_point)

@@ -7,18 +7,16 @@
 # check the Japanese texts.
 set -u
 tree=${1:?usage: menu_wine.sh build-win32|build-win64}
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
+source "$(dirname "$0")/harness.sh"
 gadget=
-export WINEPREFIX="$ROOT/$tree/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+e2e_init "menu_wine $tree" '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+e2e_wine "$tree"
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 # An English locale: the texts must not depend on the system's code page.
 export LANG=en_US.UTF-8 LC_ALL=C.UTF-8
-trap '[ -n "$gadget" ] && kill $gadget 2>/dev/null; wineserver -k 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "menu_wine $tree: $*" >&2; exit 1; }
 
 [ -f "$ROOT/$tree/tools/window-state.exe" ] || fail "build the tree first ($tree/tools/window-state.exe)"
-start_private_display || exit 1
-start_window_manager || exit 1
+e2e_x11 openbox
 cp "$ROOT/$tree/daywane.exe" "$work/daywane.exe"
 
 # Starts the gadget with no settings, opens its menu with a right click in

@@ -3,20 +3,10 @@
 # notification area: the icon docks, a click on it opens the menu, and the
 # translucency, centiseconds, stay-on-top, About and close items do their work.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
-trap 'kill $gadget $tray 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "menu_x11: $*" >&2; exit 1; }
-gadget= tray=
-
-start_private_display || exit 1
-start_window_manager || exit 1
-trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
-tray=$!
-for _ in $(seq 50); do
-    xprop -root | grep -q _NET_SUPPORTING_WM_CHECK && xdotool search --class trayer >/dev/null 2>&1 && break
-    sleep 0.1
-done
+source "$(dirname "$0")/harness.sh"
+gadget=
+e2e_init menu_x11 '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+e2e_x11 openbox trayer
 sleep 0.5
 
 cp "$ROOT/build/daywane" "$work/daywane"
@@ -52,11 +42,24 @@ pixel() {  # the screen pixel at x, y as "r,g,b"
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 left=$X top=$Y
-before=$(pixel $((left + 295)) $((top + 60)))  # the panel's light right band
+# Waits up to 5 s for the screen pixel at X, Y to be RGB; sets seen to it.
+await_pixel() {
+    for _ in $(seq 50); do
+        seen=$(pixel "$1" "$2")
+        [ "$seen" = "$3" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The panel's light right band, once the first frame is on the screen (on a
+# busy machine it comes after the icon has docked).
+await_pixel $((left + 295)) $((top + 60)) 192,192,192
+before=$seen
 choose t
 grep -qx "Command: 2, 0" "$work/out.txt" || fail "no translucency command"
-sleep 1.5  # the fade: 77 ticks
-after=$(pixel $((left + 295)) $((top + 60)))
+# The fade: 77 ticks, about 1.5 s.
+await_pixel $((left + 295)) $((top + 60)) 133,133,133
+after=$seen
 [ "$before" = "192,192,192" ] || fail "panel band was $before before the fade"
 [ "$after" = "133,133,133" ] || fail "panel band is $after after the fade, not 192 premultiplied by 178"
 

@@ -5,29 +5,15 @@
 # brings it back, while one on the screen is left where it is; what is
 # stored at close is what was shown. Under openbox.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
+source "$(dirname "$0")/harness.sh"
 gadget= nested=
-trap 'kill $gadget $nested 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "monitors_x11: $*" >&2; exit 1; }
-
-start_private_display || exit 1
+# The window manager and the gadget go before the server they are on.
+e2e_init monitors_x11 '[ -n "$gadget" ] && kill $gadget 2>/dev/null; stop_window_manager; stop_processes $nested'
+e2e_x11
 # Xephyr on the private display: 1280 x 1024, resizable by RandR.
-for n in $(seq 151 230); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xephyr ":$n" -resizeable -screen 1280x1024 -nolisten tcp >/dev/null 2>&1 &
-    nested=$!
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.1
-    done
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill "$nested" 2>/dev/null
-    nested=
-done
-[ -n "$nested" ] || fail "could not start Xephyr"
-export DISPLAY=":$n"
-start_window_manager || exit 1
+start_x_server /dev/null Xephyr -resizeable -screen 1280x1024 || fail "could not start Xephyr"
+nested=$X_SERVER_PID
+start_window_manager || fail "openbox did not start"
 cp "$ROOT/build/daywane" "$work/daywane"
 
 start_gadget() {

@@ -4,14 +4,12 @@
 # install folder so that the settings go to the per-user file; and each
 # Windows zip unpacked to a fresh folder with its gadget run under Wine.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/harness.sh"
 dist="$ROOT/dist"
 version=$(sed -n 's/^project(Daywane VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
-work=$(mktemp -d)
-chmod 755 "$work"  # the gadget may run as another user
-trap 'kill $gadget 2>/dev/null; wineserver -k 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "package_test: $*" >&2; exit 1; }
 gadget=
+e2e_init package_test '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+chmod 755 "$work"  # the gadget may run as another user
 
 deb="$dist/daywane_${version}_amd64.deb"
 [ -f "$deb" ] || fail "no $deb (run scripts/package)"
@@ -26,8 +24,8 @@ done
 desktop-file-validate "$work/root/usr/share/applications/daywane.desktop" ||
     fail "the desktop entry is not valid"
 
-start_private_display || exit 1
-start_window_manager || exit 1
+e2e_x11 openbox
+e2e_wine build-win32 build-win64
 
 # The install folder must not be writable by the user running the gadget:
 # as root, run it as nobody; otherwise take the write bit away.

@@ -7,30 +7,15 @@
 # right click in it opens the menu, which it cannot when the layer has the
 # window somewhere else. Usage: position_x11.sh [STARTS] (default 8 each).
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/harness.sh"
 starts=${1:-8}
-work=$(mktemp -d)
-gadget= manager=
-trap 'kill $gadget $manager 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "position_x11: $*" >&2; exit 1; }
-
-start_private_display || exit 1
+gadget=
+e2e_init position_x11 '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+e2e_x11
 cp "$ROOT/build/daywane" "$work/daywane"
-
-start_bspwm() {
-    HOME="$work" bspwm >/dev/null 2>&1 &
-    manager=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
-        sleep 0.1
-    done
-    fail "bspwm did not start"
-}
 
 stop_manager() {
     stop_window_manager
-    stop_processes "$manager"
-    manager=
     sleep 0.3
 }
 
@@ -84,11 +69,11 @@ run_starts() {
     echo "$wm: $starts starts, stored as shown every time"
 }
 
-start_window_manager || exit 1
+start_window_manager || fail "openbox did not start"
 run_starts openbox manager signal menu
 stop_manager
 
-start_bspwm
+start_bspwm || fail "bspwm did not start"
 run_starts bspwm manager signal menu
 stop_manager
 

@@ -11,21 +11,13 @@
 # snapshot tool's frame of that time; the screen is read from the root
 # window, as a user sees it.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
+source "$(dirname "$0")/harness.sh"
 gadget= compositor= other=
+e2e_init present_x11 'kill $gadget $compositor $other 2>/dev/null'
 FAKETIME_LIB=
 for lib in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
     [ -e "$lib" ] && FAKETIME_LIB=$lib
 done
-cleanup() {
-    kill $gadget $compositor $other 2>/dev/null
-    stop_window_manager
-    stop_private_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "present_x11: $*" >&2; exit 1; }
 [ -n "$FAKETIME_LIB" ] || fail "libfaketime is not installed"
 
 cp "$ROOT/build/daywane" "$work/daywane"
@@ -88,7 +80,7 @@ check_gadget() {
     gadget=
 }
 
-start_private_display || exit 1
+e2e_x11
 mode="no window manager"
 check_gadget
 mode=openbox

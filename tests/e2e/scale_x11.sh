@@ -8,50 +8,38 @@
 # Under openbox with trayer and under bspwm with tint2.
 # Usage: scale_x11.sh [openbox|bspwm]... (default both)
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
-gadget= manager= tray= window=
+source "$(dirname "$0")/harness.sh"
+gadget= window=
 # The gadget saves its settings as it ends: the folder goes once it has.
-trap 'kill $tray $manager ${MGR_PID:-} 2>/dev/null; stop_processes $gadget
-      stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "scale_x11 ($desktop): $*" >&2; exit 1; }
+e2e_init scale_x11 '[ -n "${MGR_PID:-}" ] && kill $MGR_PID 2>/dev/null; stop_processes $gadget'
 desktop=
 
 [ -x "$ROOT/build/daywane" ] && [ -x "$ROOT/build/tools/xsettings-manager" ] ||
-    { echo "scale_x11: build the native tree first" >&2; exit 1; }
+    fail "build the native tree first"
 cp "$ROOT/build/daywane" "$work/daywane"
 
+# openbox with trayer 48 pixels tall, or bspwm with tint2 (with a home of
+# its own, where it writes a configuration).
 start_desktop() {
-    local class
+    local tray
     case $1 in
     openbox)
         start_window_manager || fail "openbox did not start"
-        trayer --edge bottom --align right --widthtype request --height 48 \
-            --SetDockType true >/dev/null 2>&1 &
-        tray=$! class=trayer
+        start_x_tray trayer 48
+        tray=trayer
         ;;
     bspwm)
-        HOME="$work" bspwm >/dev/null 2>&1 &
-        manager=$!
-        for _ in $(seq 50); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-            sleep 0.1
-        done
-        HOME="$work" tint2 >/dev/null 2>&1 &
-        tray=$! class=tint2
+        start_bspwm || fail "bspwm did not start"
+        HOME="$work" start_x_tray tint2
+        tray=tint2
         ;;
     esac
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window &&
-            xdotool search --class "$class" >/dev/null 2>&1 && break
-        sleep 0.1
-    done
+    await_x_tray "$tray" || fail "$tray did not start"
     sleep 0.5
 }
 
 stop_desktop() {
-    stop_processes $tray $manager
-    tray= manager=
+    stop_x_tray
     stop_window_manager
 }
 
@@ -191,6 +179,7 @@ set_xsettings_dpi() {
 
 run_desktop() {
     desktop=$1
+    E2E_NAME="scale_x11 ($desktop)"
     xrdb -remove 2>/dev/null
     start_desktop "$desktop"
 
@@ -248,7 +237,7 @@ run_desktop() {
     echo "scale_x11 ($desktop): passed"
 }
 
-start_private_display || exit 1
+e2e_x11
 [ $# -eq 0 ] && set -- openbox bspwm
 for d in "$@"; do
     run_desktop "$d"

@@ -5,16 +5,9 @@
 # with the menu open too. Then what may be missing at start: a display, a system tray, any font; and
 # a second copy beside the first, the last closed deciding the settings.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
-cleanup() {
-    # Copies still running (a failed check left them) are this script's own.
-    kill_own_jobs
-    stop_private_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "session_end_x11: $*" >&2; exit 1; }
+source "$(dirname "$0")/harness.sh"
+# Copies still running (a failed check left them) are this script's own.
+e2e_init session_end_x11 kill_own_jobs
 
 # A copy named daywane keeps its settings in daywane.ini beside it.
 cp "$ROOT/build/daywane" "$work/daywane"
@@ -70,7 +63,7 @@ expect_place() {
 # gadget has had a moment to read that ConfigureNotify, a signal ends it and
 # the move is what it stores. (A signal in the same instant as the move may
 # come first: the gadget then stores where it knew the window to be.)
-start_private_display || exit 1
+e2e_x11
 
 for signal in TERM HUP INT; do
     rm -f "$settings"
@@ -125,7 +118,7 @@ for menu in no yes; do
     [ "$(cat "$work/lost.err")" = "daywane: lost the connection to the display; settings saved" ] ||
         fail "$what: said $(cat "$work/lost.err")"
     expect_place "$what" 200 250
-    [ "$menu" = no ] && { start_private_display || exit 1; }
+    [ "$menu" = no ] && e2e_x11
 done
 
 # No display at all: one line, status 1, nothing written.
@@ -143,7 +136,7 @@ check_no_display "DISPLAY unset" "daywane: no display to show on: DISPLAY is not
 [ -e /tmp/.X11-unix/X999 ] ||
     check_no_display "DISPLAY=:999" "daywane: cannot open display :999" DISPLAY=:999
 
-start_private_display || exit 1
+e2e_x11
 
 # No system tray: this display has none. The gadget runs and ends as ever.
 start_gadget notray

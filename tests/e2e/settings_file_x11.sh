@@ -4,17 +4,10 @@
 # copies closed by one signal, and copies killed while they save. Arguments:
 # the number of kills (default 100) and of two-copy closes (default 20).
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/harness.sh"
 kills=${1:-100}
 pairs=${2:-20}
-work=$(mktemp -d)
-cleanup() {
-    kill_own_jobs
-    stop_private_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "settings_file_x11: $*" >&2; exit 1; }
+e2e_init settings_file_x11 kill_own_jobs
 
 cp "$ROOT/build/daywane" "$work/daywane"
 settings="$work/daywane.ini"
@@ -50,7 +43,7 @@ whole() {
 
 others() { ls -A "$work" | grep -vx -e daywane -e daywane.ini -e '.*\.err'; }
 
-start_private_display || exit 1
+e2e_x11
 # An X server resets when its last client leaves, and refuses connections
 # while it does: a copy started just after the others closed would find no
 # display. A client that stays keeps it up.
@@ -85,9 +78,22 @@ expect_save_refused readonly read-only "Permission denied"
 rm -f "$settings"
 
 # ulimit -f: the save fails as a save, with status 0 and one line, rather
-# than the limit's signal ending the gadget.
+# than the limit's signal ending the gadget. The font caches it reads are
+# its own, made just before: the system's are written anew at times by
+# other programs on the machine (one whose clock libfaketime holds does so
+# as it starts), and a gadget that found them stale would write them under
+# the limit too, and fontconfig would say so. Its configuration is the
+# system's with that one folder for caches.
+fonts=$(mktemp -d)
+E2E_ON_EXIT+="; rm -rf '$fonts'"
+sed -e 's|<cachedir[^>]*>[^<]*</cachedir>||g' \
+    -e 's|<include ignore_missing="yes">conf.d</include>|<include ignore_missing="yes">/etc/fonts/conf.d</include>|' \
+    -e "s|</fontconfig>|<cachedir>$fonts/cache</cachedir></fontconfig>|" /etc/fonts/fonts.conf >"$fonts/fonts.conf"
+FONTCONFIG_FILE="$fonts/fonts.conf" fc-cache >"$fonts/fc-cache.log" 2>&1 ||
+    fail "fc-cache could not make the font caches: $(cat "$fonts/fc-cache.log")"
 printf '[Daywane]\nleft=30\n' >"$settings"
-expect_save_refused limit "file-size limit" "File too large" prlimit --fsize=16
+expect_save_refused limit "file-size limit" "File too large" \
+    env FONTCONFIG_FILE="$fonts/fonts.conf" prlimit --fsize=16
 rm -f "$settings"
 
 # Two copies at 100,100 and 600,500 closed by one SIGTERM: the file holds one

@@ -9,16 +9,15 @@
 # the same again. Close from the exported menu ends the gadget.
 #   tray_answer_late_x11.sh [trayer|tint2] [openbox|bspwm]
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/harness.sh"
 tray_name=${1:-trayer} wm=${2:-openbox}
-work=$(mktemp -d)
-gadget= HOST_PID=
-trap 'kill $gadget 2>/dev/null; stop_tray_stage; rm -rf "$work"' EXIT
-fail() { echo "tray_answer_late_x11[$tray_name, $wm]: $*" >&2; exit 1; }
-say() { echo "tray_answer_late_x11[$tray_name, $wm]: $*"; }
-
-start_tray_stage "$tray_name" "$wm" ||
-    fail "the display, $wm, $tray_name, the bus or status-host did not start"
+gadget=
+e2e_init "tray_answer_late_x11[$tray_name, $wm]" '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+case $tray_name:$wm in
+trayer:openbox | trayer:bspwm | tint2:openbox | tint2:bspwm) ;;
+*) fail "usage: tray_answer_late_x11.sh [trayer|tint2] [openbox|bspwm]" ;;
+esac
+e2e_x11 "$wm" "$tray_name" status-host
 ask() { status_host_ask "$@" || fail "'$*': $line"; }
 
 # The watcher slow to answer: the icon waits for it, then docks meanwhile,

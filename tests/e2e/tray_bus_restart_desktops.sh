@@ -10,16 +10,8 @@
 set -u
 source "$(dirname "$0")/desktops.sh"
 name=${1:?usage: tray_bus_restart_desktops.sh xfce|sway}
-work=$(mktemp -d)
 gadget=
-desktop_stop_on_exit '[ -n "$gadget" ] && kill $gadget 2>/dev/null && wait $gadget; rm -rf "$work"'
-fail() {
-    local kept
-    kept=$(mktemp -d "/tmp/tray_bus_restart-$name-failed.XXXXXX") && cp -r "$work/." "$kept/"
-    echo "tray_bus_restart_desktops[$name]: $* (its files are in $kept)" >&2
-    exit 1
-}
-say() { echo "tray_bus_restart_desktops[$name]: $*"; }
+e2e_init "tray_bus_restart_desktops[$name]" '[ -n "$gadget" ] && kill $gadget 2>/dev/null && wait $gadget'
 await() {  # SECONDS CMD...: CMD every 0.1 s until it holds
     local tenths=$(($1 * 10))
     shift

@@ -5,14 +5,10 @@
 # menu; trayer ends and starts again; then tint2 takes over. Each time a
 # click on the icon opens the menu.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
-gadget= tray=
-trap 'kill $gadget $tray 2>/dev/null; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "tray_late_x11: $*" >&2; exit 1; }
-
-start_private_display || exit 1
-start_window_manager || exit 1
+source "$(dirname "$0")/harness.sh"
+gadget=
+e2e_init tray_late_x11 '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+e2e_x11 openbox
 cp "$ROOT/build/daywane" "$work/daywane"
 
 wait_for_icon() {
@@ -24,19 +20,8 @@ wait_for_icon() {
     fail "$1: the icon did not dock"
 }
 
-
-start_tray() {
-    case $1 in
-    trayer) trayer --edge bottom --align right --widthtype request --height 24 \
-        --SetDockType true >/dev/null 2>&1 & ;;
-    tint2) tint2 >/dev/null 2>&1 & ;;
-    esac
-    tray=$!
-}
-
 stop_tray() {
-    stop_processes "$tray"
-    tray=
+    stop_x_tray
     for _ in $(seq 30); do
         [ -z "$(find_window icon)" ] && return 0
         sleep 0.1
@@ -59,19 +44,19 @@ launch_gadget "$work" "$work/daywane" || fail "no gadget window: $(cat "$work/er
 sleep 1
 [ -z "$(find_window icon)" ] || fail "an icon showed with no tray to hold it"
 
-start_tray trayer
+start_x_tray trayer
 wait_for_icon "trayer started after the gadget"
 check_icon_opens_menu "trayer started after the gadget"
 echo "trayer started after the gadget: the icon docked and opens the menu"
 
 stop_tray
-start_tray trayer
+start_x_tray trayer
 wait_for_icon "trayer started again"
 check_icon_opens_menu "trayer started again"
 echo "trayer started again: the icon docked again"
 
 stop_tray
-start_tray tint2
+start_x_tray tint2
 wait_for_icon "tint2 after trayer"
 check_icon_opens_menu "tint2 after trayer"
 echo "tint2 after trayer: the icon docked"

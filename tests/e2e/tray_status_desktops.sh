@@ -11,17 +11,8 @@
 set -u
 source "$(dirname "$0")/desktops.sh"
 name=${1:?usage: tray_status_desktops.sh gnome-shell|sway|xfce}
-work=$(mktemp -d)
 gadget= HOST_PID=
-desktop_stop_on_exit 'stop_processes $gadget
-    [ -n "$HOST_PID" ] && kill $HOST_PID 2>/dev/null; rm -rf "$work"'
-fail() {
-    local kept
-    kept=$(mktemp -d "/tmp/tray_status-$name-failed.XXXXXX") && cp -r "$work/." "$kept/"
-    echo "tray_status_desktops[$name]: $* (its files are in $kept)" >&2
-    exit 1
-}
-say() { echo "tray_status_desktops[$name]: $*"; }
+e2e_init "tray_status_desktops[$name]" 'stop_processes $gadget'
 
 [ -x "$ROOT/build/daywane" ] && [ -x "$ROOT/build/tools/status-host" ] ||
     fail "build the native tree first (build/daywane, build/tools/status-host)"

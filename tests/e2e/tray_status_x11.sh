@@ -10,23 +10,10 @@
 # its return takes it out again; Close from the exported menu ends the
 # gadget and its item.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
-gadget= tray= HOST_PID=
-trap 'kill $gadget $tray $HOST_PID 2>/dev/null; stop_private_bus; stop_window_manager; stop_private_display; rm -rf "$work"' EXIT
-fail() { echo "tray_status_x11: $*" >&2; exit 1; }
-
-start_private_display || exit 1
-start_window_manager || exit 1
-start_private_bus || exit 1
-trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
-tray=$!
-for _ in $(seq 50); do
-    xdotool search --class trayer >/dev/null 2>&1 && break
-    sleep 0.1
-done
-
-start_status_host || fail "status-host did not start"
+source "$(dirname "$0")/harness.sh"
+gadget=
+e2e_init tray_status_x11 '[ -n "$gadget" ] && kill $gadget 2>/dev/null'
+e2e_x11 openbox trayer status-host
 ask() { status_host_ask "$@" || fail "'$*': $line"; }
 
 find_icon() { find_window icon; }

@@ -8,21 +8,13 @@
 # with a non-zero status rather than show a black window. libfaketime holds
 # the gadget's clock, so that every picture is the same frame.
 set -u
-source "$(dirname "$0")/../../scripts/lib.sh"
-work=$(mktemp -d)
+source "$(dirname "$0")/harness.sh"
 gadget= proxy=
+e2e_init visual_x11 'kill $gadget $proxy 2>/dev/null'
 FAKETIME_LIB=
 for lib in /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
     [ -e "$lib" ] && FAKETIME_LIB=$lib
 done
-cleanup() {
-    kill $gadget $proxy 2>/dev/null
-    stop_window_manager
-    stop_private_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "visual_x11: $*" >&2; exit 1; }
 [ -n "$FAKETIME_LIB" ] || fail "libfaketime is not installed"
 
 cp "$ROOT/build/daywane" "$work/daywane"
@@ -103,8 +95,7 @@ convert "$work/snap.png" -depth 8 "RGB:$work/snap.rgb"
 for manager in none openbox; do
     reference=
     for depth in 24 16 8; do
-        start_private_display "$depth" || exit 1
-        [ "$manager" = openbox ] && { start_window_manager || fail "openbox did not start at depth $depth"; }
+        if [ "$manager" = openbox ]; then e2e_x11 depth="$depth" openbox; else e2e_x11 depth="$depth"; fi
         shoot "depth $depth, $manager" "$work/shot-$depth.png"
         [ "$depth" = 8 ] && [ "$bits" = "8 8 8" ] && fail "depth 8, $manager: the window has 8-bit channels"
         [ "$depth" = 24 ] && reference="$work/shot-24.png"
@@ -114,7 +105,7 @@ for manager in none openbox; do
 done
 
 # No TrueColor visual: one line, a non-zero status, no window.
-start_private_display 8 || exit 1
+e2e_x11 depth=8
 upstream=/tmp/.X11-unix/X${DISPLAY#:}
 "$ROOT/build/tools/e2e/no-truecolor-proxy" 151 "$upstream" "$work/proxy" &
 proxy=$!
