@@ -33,6 +33,7 @@ void ReadSettings(RECT *window)
     window->top = FormableEdge(top, height, centredTop);
     window->right = window->left + width;
     window->bottom = window->top + height;
+    ReadChosenDay();
 }
 
 // Said once: a user who closes twice does not need the same line again.

@@ -46,10 +46,22 @@ FrameInputs WindowFrame(HWND hwnd, const DayPosition *position);
 void CreateBackBuffer();
 
 // ---- Settings -----------------------------------------------------------
-// Reads the three options and the window rectangle (screen coordinates).
+// Reads the three options, the window rectangle (screen coordinates) and
+// the day chosen.
 void ReadSettings(RECT *window);
 // Writes the window's rectangle and the three options.
 void WriteSettings(HWND hwnd);
+
+// ---- The day the user chose ---------------------------------------------
+// The range of daystart and dayend; not chosen, the midnight day.
+extern DayRange dayrange;
+// Reads the two keys; a value that is no time of day is taken as missing,
+// and said on standard error, once until it changes.
+void ReadChosenDay();
+// Called every tick: once a second, reads the two keys again if the file's
+// write time or size has changed. A file that is gone or cannot be read
+// keeps the range.
+void FollowChosenDayEdits();
 
 // ---- Keeping the window reachable ---------------------------------------
 // A window is reachable when a part of it this size (or all of a smaller

@@ -65,6 +65,7 @@ static LRESULT OnPaint(HWND hwnd)
 
 // The system's zone, as it is at each frame.
 static DayClock dayclock;
+static RangeClock rangeclock;
 
 FrameInputs WindowFrame(HWND hwnd, const DayPosition *position)
 {
@@ -99,7 +100,9 @@ void OnTimerTick(HWND hwnd)
     }
     if (!milliseconds && GetTickCount() / 100 == lasttick / 100)
         return;
-    const DayPosition now = CurrentDayPosition(&dayclock);
+    FollowChosenDayEdits();
+    const DayPosition now = dayrange.chosen ? CurrentRangePosition(&rangeclock, &dayrange)
+                                            : CurrentDayPosition(&dayclock);
     const FrameInputs frame = WindowFrame(hwnd, &now);
     frameready = RenderFrame(&frame);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_INTERNALPAINT);

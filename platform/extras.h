@@ -17,5 +17,11 @@ int ExtendedPrecisionBits();
 bool GdiObjectCountAvailable();
 uint32_t LiveGdiObjectCount();
 
+// The file the private-profile calls read and write for path: path itself,
+// or on Linux the user's own copy once there is one (made where path's
+// folder could not be written). Into out, of size bytes; false when it does
+// not fit.
+bool ProfileFileInUse(const char *path, char *out, size_t size);
+
 // The reason the last failed system call gave, as a line of text.
 void DescribeLastError(char *text, size_t size);

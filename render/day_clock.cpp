@@ -186,6 +186,43 @@ Resolution ResolveLocalTime(const DayClock *clock, const SYSTEMTIME *local, FILE
     return Resolution::FOUND;
 }
 
+bool FirstInstantFrom(const DayClock *clock, const SYSTEMTIME *local, int64_t *second)
+{
+    SYSTEMTIME whole = *local;
+    whole.wMilliseconds = 0;
+    FILETIME utc;
+    switch (ResolveLocalTime(clock, &whole, &utc)) {
+    case Resolution::FOUND:
+        *second = (int64_t)TicksOf(utc) / TICKS_PER_SECOND;
+        return true;
+    case Resolution::UNKNOWN:
+        return false;
+    case Resolution::SKIPPED:
+        break;
+    }
+    // The clocks jump over it: the first second of its day that shows a later
+    // time, the day's end if none does. A day has one jump forward at most,
+    // so before it every second shows an earlier time and after it a later.
+    int64_t localSecond, start, end, shown;
+    if (!LocalSeconds(whole, &localSecond) || !FindDay(clock, localSecond, whole, &start, &end))
+        return false;
+    SYSTEMTIME there;
+    if (start >= end || (LocalAt(clock, start, &there) && LocalSeconds(there, &shown) &&
+                         shown > localSecond)) {
+        *second = start;
+        return true;
+    }
+    int64_t low = start, high = end;
+    while (high - low > 1) {
+        const int64_t middle = low + (high - low) / 2;
+        if (!LocalAt(clock, middle, &there) || !LocalSeconds(there, &shown))
+            return false;
+        (shown > localSecond ? high : low) = middle;
+    }
+    *second = high;
+    return true;
+}
+
 DayPosition CurrentDayPosition(DayClock *clock)
 {
     FILETIME now;

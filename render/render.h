@@ -185,6 +185,55 @@ Resolution ResolveLocalTime(const DayClock *clock, const SYSTEMTIME *local, FILE
 // Now, in the system's zone; the wall clock's day of the local time if the
 // zone cannot be read.
 DayPosition CurrentDayPosition(DayClock *clock);
+// The first instant, in seconds since 1601, at which the clock's zone shows
+// local (its milliseconds aside) or a later time: of two, the first; for a
+// time the clocks skip, the first after the gap, as the day's own midnight
+// is found. False where the zone cannot be read around it.
+bool FirstInstantFrom(const DayClock *clock, const SYSTEMTIME *local, int64_t *second);
+
+// ---- The day the user chooses -------------------------------------------
+// A range of local time in place of midnight to midnight: from start to end
+// of each date, or, when end is at or before start, from start of one date
+// to end of the next. Times of day are seconds since midnight.
+struct DayRange {
+    bool chosen;    // false: the midnight day
+    int32_t start;  // 0 to 86399
+    int32_t end;    // 0 to 86400 (24:00)
+};
+constexpr int32_t TIME_NOT_GIVEN = -1;
+// "HH:MM" or "HH:MM:SS" (a one-digit hour too), 00:00 to 23:59:59, or 24:00
+// (24:00:00) where it may end the day. False for anything else.
+bool ParseTimeOfDay(const char *text, bool endOfDay, int32_t *seconds);
+// The range of two times (TIME_NOT_GIVEN: 00:00 for the start, 24:00 for the
+// end); not chosen where they make the whole day: 00:00 to 24:00, or two
+// equal times.
+DayRange MakeDayRange(int32_t start, int32_t end);
+
+// Where instants stand in the ranges of one zone. Inside one: the seconds
+// and milliseconds left to its end, its true length as the day's, and the
+// date it began on as the date shown. Between two: nothing left (the
+// centiseconds at 0 too), and the range that ended, its length and date.
+// It works the bounds out once a second. Zero-initialise it, then set
+// day.zone.
+struct RangeClock {
+    DayClock day;
+    bool known;
+    int64_t second;  // the last UTC second located, in seconds since 1601
+    DayRange range;  // that it was located in
+    bool inside;
+    int64_t end;     // the range's end: the seconds left are counted to it
+    int32_t length;  // the range's true length, in seconds
+    SYSTEMTIME date; // the date the range began on
+};
+// False when the zone gives no local time for the instant.
+bool LocateInRange(RangeClock *clock, const DayRange *range, const FILETIME *utc,
+                   DayPosition *position);
+// The ranges of the wall clock: local time as if in a zone without offset or
+// changes, for where the zone cannot be read; the wall clock's midnight day
+// if not even that can be worked out.
+DayPosition WallClockRangePosition(const DayRange *range, const SYSTEMTIME *local);
+// Now, in the system's zone; by the wall clock if the zone cannot be read.
+DayPosition CurrentRangePosition(RangeClock *clock, const DayRange *range);
 
 // The seconds label at labelRect (its shadow's place), and the caption strip
 // with the date's caption at textRect; the strip's pixels are kept for the

@@ -15,10 +15,13 @@
 
 static const char USAGE[] =
     "usage: daywane-snapshot [--size WxH] [--date YYYY-MM-DD] [--time HH:MM:SS.mmm]\n"
+    "                        [--daystart HH:MM[:SS]] [--dayend HH:MM[:SS]]\n"
     "                        [--centiseconds on|off] [--translucent ALPHA]\n"
     "                        [--format png|bmp|bgra] --output FILE\n"
     "The date and time are local, in the system's time zone (TZ, where set): a time\n"
-    "the clocks show twice is taken the first time, one they skip is refused.\n";
+    "the clocks show twice is taken the first time, one they skip is refused.\n"
+    "--daystart and --dayend draw the day of those times, as the settings file's\n"
+    "keys of the same names choose it (dayend 24:00 ends it at midnight).\n";
 
 static FILE *OpenOutput(const std::string &name)
 {

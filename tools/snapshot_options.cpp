@@ -63,6 +63,7 @@ bool ParseSnapshotOptions(int argc, char **argv, SnapshotOptions *options, std::
     options->format = DEFAULT_FORMAT;
     bool haveDate = false, haveTime = false;
     SYSTEMTIME given{};
+    int32_t dayStart = TIME_NOT_GIVEN, dayEnd = TIME_NOT_GIVEN;
     for (int i = 1; i < argc; i++) {
         const char *option = argv[i];
         if (i + 1 >= argc) {
@@ -79,6 +80,10 @@ bool ParseSnapshotOptions(int argc, char **argv, SnapshotOptions *options, std::
             ok = haveDate = ParseDate(value, &given);
         } else if (!strcmp(option, "--time")) {
             ok = haveTime = ParseTime(value, &given);
+        } else if (!strcmp(option, "--daystart")) {
+            ok = ParseTimeOfDay(value, false, &dayStart);
+        } else if (!strcmp(option, "--dayend")) {
+            ok = ParseTimeOfDay(value, true, &dayEnd);
         } else if (!strcmp(option, "--centiseconds")) {
             ok = !strcmp(value, "on") || !strcmp(value, "off");
             options->centiseconds = !strcmp(value, "on");
@@ -113,9 +118,11 @@ bool ParseSnapshotOptions(int argc, char **argv, SnapshotOptions *options, std::
         *error = "--output is required";
         return false;
     }
-    DayClock clock{};
+    const DayRange range = MakeDayRange(dayStart, dayEnd);
+    RangeClock clock{};
     if (!haveDate && !haveTime) {
-        options->position = CurrentDayPosition(&clock);
+        options->position = range.chosen ? CurrentRangePosition(&clock, &range)
+                                         : CurrentDayPosition(&clock.day);
         return true;
     }
     SYSTEMTIME now;
@@ -132,9 +139,10 @@ bool ParseSnapshotOptions(int argc, char **argv, SnapshotOptions *options, std::
         given.wMilliseconds = now.wMilliseconds;
     }
     FILETIME utc;
-    switch (ResolveLocalTime(&clock, &given, &utc)) {
+    switch (ResolveLocalTime(&clock.day, &given, &utc)) {
     case Resolution::FOUND:
-        if (LocateInDay(&clock, &utc, &options->position))
+        if (range.chosen ? LocateInRange(&clock, &range, &utc, &options->position)
+                         : LocateInDay(&clock.day, &utc, &options->position))
             return true;
         break;
     case Resolution::SKIPPED: {
@@ -149,7 +157,8 @@ bool ParseSnapshotOptions(int argc, char **argv, SnapshotOptions *options, std::
     case Resolution::UNKNOWN:
         break;
     }
-    // Where the zone cannot be read, the wall clock's day.
-    options->position = WallClockPosition(&given);
+    // Where the zone cannot be read, the wall clock's day, or its ranges.
+    options->position =
+        range.chosen ? WallClockRangePosition(&range, &given) : WallClockPosition(&given);
     return true;
 }

@@ -1,6 +1,7 @@
 // Private-profile (INI) files. Reads and writes go to the file named, or,
 // once it exists, to the user's own copy that is made when the file's folder
 // cannot be written (a program installed in a system folder).
+#include "platform/extras.h"
 #include "platform/linux/api/win32_kernel.h"
 #include "platform/linux/host.h"
 #include "platform/linux/kernel/profile_encoding.h"
@@ -53,19 +54,64 @@ static bool FolderRefusesWrites(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR path)
+// The file read and written for path.
+static std::string FileInUse(const char *path)
+{
+    std::string userCopy = UserCopyPath(path);
+    return Exists(userCopy) ? userCopy : std::string(path);
+}
+
+bool ProfileFileInUse(const char *path, char *out, size_t size)
+{
+    const std::string file = path ? FileInUse(path) : std::string();
+    if (!out || file.size() >= size)
+        return false;
+    memcpy(out, file.c_str(), file.size() + 1);
+    return true;
+}
+
+// The value of key in section of the file read (the user's copy once it
+// exists); false when the file, the section or the key is missing.
+static bool ReadProfileValue(LPCSTR section, LPCSTR key, LPCSTR path, std::string *value)
 {
     if (!section || !key || !path || !*path)
-        return (UINT)defaultValue;
-    std::string userCopy = UserCopyPath(path);
+        return false;
     std::string bytes;
-    if (!ReadProfileFile(Exists(userCopy) ? userCopy.c_str() : path, &bytes))
-        return (UINT)defaultValue;
+    if (!ReadProfileFile(FileInUse(path).c_str(), &bytes))
+        return false;
     ProfileText file = DecodeProfileFile(bytes);
-    std::string_view value;
-    if (!FindProfileValue(file.text, section, key, &value) || value.empty())
+    std::string_view found;
+    if (!FindProfileValue(file.text, section, key, &found))
+        return false;
+    value->assign(found);
+    return true;
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR path)
+{
+    std::string value;
+    if (!ReadProfileValue(section, key, path, &value) || value.empty())
         return (UINT)defaultValue;
     return (UINT)ParseProfileInt(value);
+}
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                               DWORD size, LPCSTR path)
+{
+    if (!buffer || size == 0)
+        return 0;
+    std::string value;
+    if (!ReadProfileValue(section, key, path, &value)) {
+        // The default loses its trailing blanks; the lists of names that a
+        // null section or key asks for are not kept here.
+        value = section && key && defaultValue ? defaultValue : "";
+        while (!value.empty() && value.back() == ' ')
+            value.pop_back();
+    }
+    const size_t length = value.size() < size - 1 ? value.size() : size - 1;
+    memcpy(buffer, value.data(), length);
+    buffer[length] = 0;
+    return (DWORD)length;
 }
 
 static unsigned failedwrites;
