@@ -588,7 +588,7 @@ EOF
     DESKTOP_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
     # Xwayland starts with the first X client; weston's window manager is
     # up once it names its check window.
-    desktop_await test -S "$WAYLAND_DISPLAY" && desktop_await desktop_x_wm_ready &&
+    desktop_await test -S "$WAYLAND_DISPLAY" && desktop_await wm_announced &&
         desktop_await desktop_weston_output_shown
 }
 
