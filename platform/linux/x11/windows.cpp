@@ -173,11 +173,11 @@ void ShowX11Window(FrontEndWindow *window)
     X11Window *xw = (X11Window *)window->native;
     if (window->visible) {
         const bool weston = UnderWeston();
-        // weston takes a window's place from where it was made (see
-        // PlaceX11Window): one placed since is made again there.
+        // weston takes a window's place from where it was made, and answers
+        // a request to place it (see PlaceX11Window): one placed since is
+        // made again there, and asked nothing.
         const RECT r = X11RootRect(window);
-        const bool remade = weston && !EqualRect(&xw->server, &r);
-        if (remade) {
+        if (weston && !EqualRect(&xw->server, &r)) {
             DestroyX11Window(window);
             if (!CreateX11Window(window))
                 return;
@@ -185,7 +185,7 @@ void ShowX11Window(FrontEndWindow *window)
         }
         // A window manager reads the state and the position when it maps.
         SetStateProperty(xw);
-        if (!remade)
+        if (!weston)
             RequestX11Geometry(xw);
         // The manager that maps it reads its type: the one running now.
         SetWindowType(xw, weston);
