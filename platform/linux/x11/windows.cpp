@@ -81,7 +81,8 @@ static bool UnderWeston()
 // normal window, shown with its first picture where X says it is.
 static void SetWindowType(X11Window *xw, bool weston)
 {
-    Atom type = x11.atoms[weston ? ATOM_NET_WM_WINDOW_TYPE_NORMAL : ATOM_NET_WM_WINDOW_TYPE_UTILITY];
+    Atom type =
+        x11.atoms[weston ? ATOM_NET_WM_WINDOW_TYPE_NORMAL : ATOM_NET_WM_WINDOW_TYPE_UTILITY];
     XChangeProperty(x11.display, xw->window, x11.atoms[ATOM_NET_WM_WINDOW_TYPE], XA_ATOM, 32,
                     PropModeReplace, (unsigned char *)&type, 1);
 }
