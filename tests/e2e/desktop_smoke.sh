@@ -61,7 +61,8 @@ frame=$(desktop_frame_box "$window") || fail "the window has no place in the X t
 # weston frames an undecorated window too, in a window larger by the margin
 # it draws the shadow in (32 pixels a side) and nothing else.
 bare_frame=$place
-[ "$DESKTOP" = weston ] && bare_frame="$((left - 32)) $((top - 32)) $((width + 64)) $((height + 64))"
+[ "$DESKTOP" = weston ] &&
+    bare_frame="$((left - 32)) $((top - 32)) $((width + 64)) $((height + 64))"
 [ "$frame" = "$bare_frame" ] || fail "decorated: the frame around it is $frame (x y w h)"
 extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
 [[ $extents != *=* ]] || [[ $extents == *"= 0, 0, 0, 0" ]] || fail "frame extents: $extents"
