@@ -58,7 +58,12 @@ read -r left top width height <<<"$place"
 say "appears at $left,$top, ${width}x$height"
 
 frame=$(desktop_frame_box "$window") || fail "the window has no place in the X tree"
-[ "$frame" = "$place" ] || fail "decorated: the frame around it is $frame (x y w h)"
+# weston frames an undecorated window too, in a window larger by the margin
+# it draws the shadow in (32 pixels a side) and nothing else.
+bare_frame=$place
+[ "$DESKTOP" = weston ] &&
+    bare_frame="$((left - 32)) $((top - 32)) $((width + 64)) $((height + 64))"
+[ "$frame" = "$bare_frame" ] || fail "decorated: the frame around it is $frame (x y w h)"
 extents=$(xprop -id "$window" _NET_FRAME_EXTENTS)
 [[ $extents != *=* ]] || [[ $extents == *"= 0, 0, 0, 0" ]] || fail "frame extents: $extents"
 if desktop_supports skip-taskbar; then

@@ -588,8 +588,13 @@ EOF
     DESKTOP_ENV+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
     # Xwayland starts with the first X client; weston's window manager is
     # up once it names its check window.
-    desktop_await test -S "$WAYLAND_DISPLAY" && desktop_await desktop_x_wm_ready &&
-        desktop_await desktop_weston_output_shown
+    desktop_await test -S "$WAYLAND_DISPLAY" && desktop_await wm_announced &&
+        desktop_await desktop_weston_output_shown || return 1
+    # The outer pointer starts in the middle of weston's window, which came
+    # up under it: weston has seen no motion and holds its pointer at 0,0,
+    # and a move to the middle would be no motion either. One move that
+    # weston sees puts the two together.
+    DISPLAY=$DESKTOP_OUTER_DISPLAY xdotool mousemove 0 0
 }
 
 desktop_weston_display() {

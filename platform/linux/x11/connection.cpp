@@ -132,6 +132,7 @@ static void InternAtoms()
         "UTF8_STRING",
         "_NET_WM_WINDOW_TYPE",
         "_NET_WM_WINDOW_TYPE_UTILITY",
+        "_NET_WM_WINDOW_TYPE_NORMAL",
         "_NET_WM_STATE",
         "_NET_WM_STATE_ABOVE",
         "_NET_WM_STATE_SKIP_TASKBAR",

@@ -69,11 +69,26 @@ static void SetIdentity(X11Window *xw)
                     (unsigned char *)&pid, 1);
 }
 
-static void SetBorderless(X11Window *xw)
+static bool UnderWeston()
 {
-    Atom type = x11.atoms[ATOM_NET_WM_WINDOW_TYPE_UTILITY];
+    return X11WindowManagerName() == "Weston WM";
+}
+
+// A utility window: no taskbar entry, no place in window switchers. But
+// weston's window manager takes a utility window for one of the tooltip
+// kind, which it neither places nor shows until something else has its
+// screen drawn again, at a place X does not know. There the gadget is a
+// normal window, shown with its first picture where X says it is.
+static void SetWindowType(X11Window *xw, bool weston)
+{
+    Atom type =
+        x11.atoms[weston ? ATOM_NET_WM_WINDOW_TYPE_NORMAL : ATOM_NET_WM_WINDOW_TYPE_UTILITY];
     XChangeProperty(x11.display, xw->window, x11.atoms[ATOM_NET_WM_WINDOW_TYPE], XA_ATOM, 32,
                     PropModeReplace, (unsigned char *)&type, 1);
+}
+
+static void SetBorderless(X11Window *xw)
+{
     // flags, functions, decorations, input mode, status: no decorations.
     long motif[5] = {MWM_HINTS_DECORATIONS, 0, 0, 0, 0};
     XChangeProperty(x11.display, xw->window, x11.atoms[ATOM_MOTIF_WM_HINTS],
@@ -144,6 +159,11 @@ void PlaceX11Window(FrontEndWindow *window)
 {
     if (x11.lost)
         return;
+    // weston answers a request to place a window it has not mapped by
+    // moving it to where a frame of its would hold it, and then maps it
+    // there: the place waits for the map.
+    if (!window->visible && UnderWeston())
+        return;
     RequestX11Geometry((X11Window *)window->native);
 }
 
@@ -153,9 +173,23 @@ void ShowX11Window(FrontEndWindow *window)
         return;
     X11Window *xw = (X11Window *)window->native;
     if (window->visible) {
+        const bool weston = UnderWeston();
+        // weston takes a window's place from where it was made, and answers
+        // a request to place it (see PlaceX11Window): one placed since is
+        // made again there, and asked nothing.
+        const RECT r = X11RootRect(window);
+        if (weston && !EqualRect(&xw->server, &r)) {
+            DestroyX11Window(window);
+            if (!CreateX11Window(window))
+                return;
+            xw = (X11Window *)window->native;
+        }
         // A window manager reads the state and the position when it maps.
         SetStateProperty(xw);
-        RequestX11Geometry(xw);
+        if (!weston)
+            RequestX11Geometry(xw);
+        // The manager that maps it reads its type: the one running now.
+        SetWindowType(xw, weston);
         ApplyX11Role(xw);
         XMapRaised(x11.display, xw->window);
         NoteX11MapRequested(xw);

@@ -20,6 +20,7 @@ enum X11Atom {
     ATOM_UTF8_STRING,
     ATOM_NET_WM_WINDOW_TYPE,
     ATOM_NET_WM_WINDOW_TYPE_UTILITY,
+    ATOM_NET_WM_WINDOW_TYPE_NORMAL,
     ATOM_NET_WM_STATE,
     ATOM_NET_WM_STATE_ABOVE,
     ATOM_NET_WM_STATE_SKIP_TASKBAR,
@@ -121,6 +122,10 @@ bool MoveSizeX11ByManager(FrontEndWindow *window, int edge, POINT press, POINT m
 void NoteX11MapRequested(X11Window *xw);
 void NoteX11Mapped(X11Window *xw);
 int64_t FollowUpX11Maps(uint64_t now);
+
+// The running window manager's name (window_manager.cpp), empty for none
+// or one that gives none.
+std::string X11WindowManagerName();
 
 // Monitors (monitors.cpp): read again, true when they changed; the work
 // area read again; and the monitors in the layer's screen coordinates.
