@@ -41,6 +41,10 @@
 #                            desktop can do at all, for tests to skip what
 #                            it cannot
 #
+#   desktop_follow slow|jump X Y [X Y...]
+#                            the pointer along a path, as a hand moves it
+#                            (pointer_x, pointer_y: where it is)
+#
 # and for the tests: desktop_gadget_window, desktop_window_box,
 # desktop_frame_box, desktop_popups_of, and where X knows nothing of the
 # gadget, desktop_held_clock, desktop_changes, desktop_changed_box,
@@ -611,6 +615,33 @@ desktop_weston_output_shown() {
         awk '/"Weston Compositor/ { print $1; exit }')
     [ -n "$id" ] && [ "$(DISPLAY=$DESKTOP_OUTER_DISPLAY desktop_window_box "$id")" = \
         "0 0 $DESKTOP_WIDTH $DESKTOP_HEIGHT" ]
+}
+
+# --- pointer paths -------------------------------------------------------
+
+# The pointer from where it is (pointer_x, pointer_y, kept up to date) to
+# each X Y in turn, each an arithmetic expression: "slow" in steps of about
+# 3 pixels, "jump" in one move each and a pixel more as the hand comes to
+# rest. Under sway a click after a lone jump from where the menu opened to
+# an item, highlighted, chose nothing; a hand never sends one motion alone.
+pointer_x=0 pointer_y=0
+desktop_follow() {
+    local pace=$1 x y fx fy steps i
+    shift
+    while [ $# -ge 2 ]; do
+        x=$(($1)) y=$(($2)) fx=$pointer_x fy=$pointer_y
+        shift 2
+        steps=1
+        [ "$pace" = slow ] && steps=$((((x > fx ? x - fx : fx - x) + (y > fy ? y - fy : fy - y)) / 3 + 1))
+        for ((i = 1; i <= steps; i++)); do
+            desktop_input "move $((fx + (x - fx) * i / steps)) $((fy + (y - fy) * i / steps))" ||
+                fail "input failed"
+        done
+        if [ "$pace" = jump ]; then
+            desktop_input "move $((x + 1)) $y" "move $x $y" || fail "input failed"
+        fi
+        pointer_x=$x pointer_y=$y
+    done
 }
 
 # --- the gadget's front end -------------------------------------------------

@@ -178,29 +178,6 @@ on_menu() { (($1 >= mx && $1 < mx + mw && $2 >= my && $2 < my + mh)); }
 on_body() {
     (($1 >= left && $1 < left + width && $2 >= top && $2 < top + height)) && ! on_menu "$1" "$2"
 }
-# The pointer from where it is to each X Y in turn: "slow" in steps of
-# about 3 pixels, "jump" in one move each and a pixel more as the hand
-# comes to rest. Under sway a click after a lone jump from where the menu
-# opened to an item, highlighted, chose nothing; a hand never sends one
-# motion alone.
-follow() {
-    local pace=$1 x y fx fy steps i
-    shift
-    while [ $# -ge 2 ]; do
-        x=$1 y=$2 fx=$pointer_x fy=$pointer_y
-        shift 2
-        steps=1
-        [ "$pace" = slow ] && steps=$((((x > fx ? x - fx : fx - x) + (y > fy ? y - fy : fy - y)) / 3 + 1))
-        for ((i = 1; i <= steps; i++)); do
-            desktop_input "move $((fx + (x - fx) * i / steps)) $((fy + (y - fy) * i / steps))" ||
-                fail "input failed"
-        done
-        if [ "$pace" = jump ]; then
-            desktop_input "move $((x + 1)) $y" "move $x $y" || fail "input failed"
-        fi
-        pointer_x=$x pointer_y=$y
-    done
-}
 # Opens the menu at the gadget's top-left and chooses ITEM with a left
 # click, the pointer brought there by WHAT: "slow" or "jump", then points
 # on the way, arithmetic of the menu's box (mx my mw mh), each one marked B
@@ -223,7 +200,7 @@ choose_by_pointer() {
         points+=("$x" "$y")
         shift 2
     done
-    follow "$pace" "${points[@]}" "$(item_x)" "$(item_y "$item")"
+    desktop_follow "$pace" "${points[@]}" "$(item_x)" "$(item_y "$item")"
     a_menu || fail "$what: the menu closed on the way, before the click on item $item"
     desktop_input "click 1" || fail "input failed"
 }

@@ -183,25 +183,8 @@ tail -1 "$work/out.txt" | grep -qx "Command: 3, 0" || fail "the mnemonic m gave 
 say "keys reach the menu: Down x4 + Enter and the mnemonic m both switch the centiseconds"
 
 # The pointer, from near where the menu opened at the gadget's top-left, to
-# the centiseconds (the fourth of five rows), by paths that stray: "slow"
-# in steps of about 3 pixels, "jump" in one move each and a pixel more as
-# a hand comes to rest. Points are arithmetic of the menu's box.
-follow() {
-    local pace=$1 x y fx=$pointer_x fy=$pointer_y steps i
-    shift
-    while [ $# -ge 2 ]; do
-        x=$(($1)) y=$(($2)) fx=$pointer_x fy=$pointer_y
-        shift 2
-        steps=1
-        [ "$pace" = slow ] && steps=$((((x > fx ? x - fx : fx - x) + (y > fy ? y - fy : fy - y)) / 3 + 1))
-        for ((i = 1; i <= steps; i++)); do
-            desktop_input "move $((fx + (x - fx) * i / steps)) $((fy + (y - fy) * i / steps))" ||
-                fail "input failed"
-        done
-        [ "$pace" = jump ] && { desktop_input "move $((x + 1)) $y" "move $x $y" || fail "input failed"; }
-        pointer_x=$x pointer_y=$y
-    done
-}
+# the centiseconds (the fourth of five rows), by paths that stray
+# (desktop_follow). Points are arithmetic of the menu's box.
 pointer_paths=(
     "in one jump|jump|"
     "slowly, straight down|slow|"
@@ -215,7 +198,7 @@ for path in "${pointer_paths[@]}"; do
     before=$(commands)
     open_menu "before $what" $((left + 40)) $((top + 25))
     # shellcheck disable=SC2086 # the points' words
-    follow "$pace" $points "mx+mw/2" "my+mh*7/10"
+    desktop_follow "$pace" $points "mx+mw/2" "my+mh*7/10"
     a_menu || fail "$what: the menu closed on the way"
     desktop_input "click 1" || fail "input failed"
     wait_for_command "$work/out.txt" "$before" || fail "$what: the click on the centiseconds gave no command"
@@ -306,7 +289,7 @@ wait_until 5 eval '[ "$(band)" = 192 ]' || fail "translucency off: the band show
 
 # Close by the pointer, round the menu's right edge over the body.
 open_menu "before close" $((left + 40)) $((top + 25))
-follow slow "mx+20" "my-6" "mx+mw+8" "my-6" "mx+mw+8" "my+12" "mx+mw/2" "my+mh/10"
+desktop_follow slow "mx+20" "my-6" "mx+mw+8" "my-6" "mx+mw+8" "my+12" "mx+mw/2" "my+mh/10"
 desktop_input "click 1" || fail "input failed"
 closed_with_place "the close item by the pointer"
 no_error_line "with $([ "$DESKTOP" = sway ] && echo "waybar's notification area" || echo "no notification area")"
