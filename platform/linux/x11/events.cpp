@@ -129,8 +129,10 @@ void HandleX11Event(XEvent &event)
         if (event.xproperty.atom == x11.atoms[ATOM_NET_WORKAREA] ||
             event.xproperty.atom == x11.atoms[ATOM_NET_CURRENT_DESKTOP])
             RefreshX11WorkArea();
-        if (event.xproperty.atom == x11.atoms[ATOM_NET_SUPPORTING_WM_CHECK])
+        if (event.xproperty.atom == x11.atoms[ATOM_NET_SUPPORTING_WM_CHECK]) {
+            ForgetX11WindowManager();
             CoreWindowManagerChanged();
+        }
         return;
     }
     if (event.type == MappingNotify) {

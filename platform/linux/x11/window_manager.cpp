@@ -24,7 +24,7 @@ static ::Window CheckWindowOn(::Window window)
     return check;
 }
 
-std::string X11WindowManagerName()
+static std::string WindowManagerName()
 {
     if (x11.lost)
         return {};
@@ -46,4 +46,20 @@ std::string X11WindowManagerName()
     if (data)
         XFree(data);
     return name;
+}
+
+// Asked at every placement of a window, a drag's moves among them: the
+// answer is kept until the root's check property changes (events.cpp).
+static int underWeston = -1;
+
+bool X11UnderWeston()
+{
+    if (underWeston < 0)
+        underWeston = WindowManagerName() == "Weston WM";
+    return underWeston == 1;
+}
+
+void ForgetX11WindowManager()
+{
+    underWeston = -1;
 }

@@ -69,11 +69,6 @@ static void SetIdentity(X11Window *xw)
                     (unsigned char *)&pid, 1);
 }
 
-static bool UnderWeston()
-{
-    return X11WindowManagerName() == "Weston WM";
-}
-
 // A utility window: no taskbar entry, no place in window switchers. But
 // weston's window manager takes a utility window for one of the tooltip
 // kind, which it neither places nor shows until something else has its
@@ -162,7 +157,7 @@ void PlaceX11Window(FrontEndWindow *window)
     // weston answers a request to place a window it has not mapped by
     // moving it to where a frame of its would hold it, and then maps it
     // there: the place waits for the map.
-    if (!window->visible && UnderWeston())
+    if (!window->visible && X11UnderWeston())
         return;
     RequestX11Geometry((X11Window *)window->native);
 }
@@ -173,7 +168,7 @@ void ShowX11Window(FrontEndWindow *window)
         return;
     X11Window *xw = (X11Window *)window->native;
     if (window->visible) {
-        const bool weston = UnderWeston();
+        const bool weston = X11UnderWeston();
         // weston takes a window's place from where it was made, and answers
         // a request to place it (see PlaceX11Window): one placed since is
         // made again there, and asked nothing.

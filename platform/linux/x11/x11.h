@@ -123,9 +123,11 @@ void NoteX11MapRequested(X11Window *xw);
 void NoteX11Mapped(X11Window *xw);
 int64_t FollowUpX11Maps(uint64_t now);
 
-// The running window manager's name (window_manager.cpp), empty for none
-// or one that gives none.
-std::string X11WindowManagerName();
+// Whether weston's window manager runs (window_manager.cpp: by the name on
+// its check window), whose quirks windows.cpp meets; forgotten when another
+// manager announces itself.
+bool X11UnderWeston();
+void ForgetX11WindowManager();
 
 // Monitors (monitors.cpp): read again, true when they changed; the work
 // area read again; and the monitors in the layer's screen coordinates.
