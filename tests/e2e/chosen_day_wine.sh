@@ -61,6 +61,9 @@ gadget=$!
 window=$(wait_for_shown_window 60)
 [ -n "$window" ] || fail "no window appeared: $(cat "$work/err.txt")"
 wait_for_geometry "$window" 491 462 298 100 100 || fail "the window is ${WIDTH}x$HEIGHT at $X,$Y"
+# Wine may hold the window where the manager first put the frame (0,0),
+# and would store that at the close.
+wait_for_wine_place "$tree" "$window" 30 remind || fail "at the start: $WINE_PLACE_FAILURE"
 expect_frame "between two ranges ${later[*]}" "$work/later.bmp" 150
 printf '[Daywane]\r\ndaystart=%s\r\ndayend=%s\r\nleft=491\r\n' "${earlier[@]}" >"$work/daywane.ini"
 expect_frame "edited to ${earlier[*]}" "$work/earlier.bmp" 20
